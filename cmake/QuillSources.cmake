@@ -1,0 +1,61 @@
+# Sources are picked up by folder so that each subsystem can grow without touching the build.
+# Layer rule: <subsystem>/*.cpp is model code, <subsystem>/art/ is drawing, <subsystem>/ui/ is the
+# application; platform/gfx is drawing, platform/desktop, platform/x11 and main are the application.
+set(QUILL_SUBSYSTEMS snow decorations christmas settings)
+
+function(quill_model_sources out)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp)
+  foreach(sub ${QUILL_SUBSYSTEMS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
+    list(APPEND files ${more})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(quill_art_sources out)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gfx/*.cpp)
+  foreach(sub ${QUILL_SUBSYSTEMS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/art/*.cpp)
+    list(APPEND files ${more})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(quill_app_sources out)
+  file(GLOB files CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp
+    ${CMAKE_SOURCE_DIR}/src/main/*.cpp)
+  list(FILTER files EXCLUDE REGEX "/src/main/main\\.cpp$")
+  foreach(sub ${QUILL_SUBSYSTEMS})
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.cpp)
+    list(APPEND files ${more})
+  endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Test sources mirror src/ and follow the same layer rule.
+function(quill_test_sources layer out)
+  set(root ${CMAKE_SOURCE_DIR}/tests)
+  if(layer STREQUAL "model")
+    file(GLOB files CONFIGURE_DEPENDS ${root}/platform/core/*.cpp)
+    foreach(sub ${QUILL_SUBSYSTEMS})
+      file(GLOB more CONFIGURE_DEPENDS ${root}/${sub}/*.cpp)
+      list(APPEND files ${more})
+    endforeach()
+  elseif(layer STREQUAL "art")
+    file(GLOB files CONFIGURE_DEPENDS ${root}/platform/gfx/*.cpp)
+    foreach(sub ${QUILL_SUBSYSTEMS})
+      file(GLOB more CONFIGURE_DEPENDS ${root}/${sub}/art/*.cpp)
+      list(APPEND files ${more})
+    endforeach()
+  else()
+    file(GLOB files CONFIGURE_DEPENDS ${root}/platform/desktop/*.cpp ${root}/platform/x11/*.cpp
+      ${root}/main/*.cpp)
+    foreach(sub ${QUILL_SUBSYSTEMS})
+      file(GLOB more CONFIGURE_DEPENDS ${root}/${sub}/ui/*.cpp)
+      list(APPEND files ${more})
+    endforeach()
+  endif()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

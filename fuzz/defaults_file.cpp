@@ -13,13 +13,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& scratchFolder() {
-    static const fs::path folder = [] {
+// A private folder for the run, removed when the fuzzer exits normally.
+struct ScratchFolder {
+    fs::path path;
+    ScratchFolder() {
         std::string pattern = (fs::temp_directory_path() / "quill-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
-        return fs::path(pattern);
-    }();
-    return folder;
+        path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+const fs::path& scratchFolder() {
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 void readEverything(const quill::UserDefaults& d, const std::vector<std::string>& keys) {

@@ -114,7 +114,11 @@ FileDefaults::FileDefaults(fs::path file, Scheduler scheduler)
 }
 
 FileDefaults::~FileDefaults() {
-    if (dirty_) writeNow();
+    try {
+        if (dirty_) writeNow();
+    } catch (...) {
+        // Out of memory while quitting: the previous file stays as it was.
+    }
 }
 
 std::optional<nlohmann::json::object_t> FileDefaults::decode(std::string_view text) {
@@ -142,8 +146,9 @@ void FileDefaults::load() {
     values_.clear();
     const int raw = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (raw < 0) {
-        if (errno == ENOENT) return;  // first run
-        keepAside();                  // there but unreadable: do not replace it unseen
+        // Anything but a first run: the file may be fine and merely unreachable now (no access,
+        // out of descriptors). Leave it alone and do not replace it unseen.
+        if (errno != ENOENT) writesEnabled_ = false;
         return;
     }
     FileDescriptor fd(raw);
@@ -160,8 +165,7 @@ void FileDefaults::load() {
         const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            fd.reset();
-            keepAside();
+            writesEnabled_ = false;
             return;
         }
         if (n == 0) break;

@@ -14,9 +14,10 @@ namespace quill {
 
 // The user's defaults kept in one JSON object on disk. Every change schedules a write; a write
 // replaces the file atomically (temporary file in the same folder, fsync, rename), so a crash or a
-// full disk leaves either the old or the new file, never a torn one. A file that cannot be read as
-// a JSON object is kept aside under a ".bad-<time>" name and the store starts empty; when it cannot
-// be kept aside the store does not write at all, so the user's file is never destroyed.
+// full disk leaves either the old or the new file, never a torn one. A file whose content is not a
+// JSON object is kept aside under a ".bad-<time>" name and the store starts empty. A file that
+// cannot be opened or read, or cannot be kept aside, is left where it is and the store keeps its
+// values in memory only, so the user's file is never destroyed.
 class FileDefaults final : public UserDefaults {
 public:
     // Runs the given job later (the application backs it with a short timer, so a slider drag
@@ -59,7 +60,7 @@ public:
     bool hasPendingChanges() const { return dirty_; }
     // Where an unusable file was moved at load, if that happened.
     const std::optional<std::filesystem::path>& keptAside() const { return keptAside_; }
-    // False when an unusable file could not be moved aside: the store then keeps values in memory.
+    // False when the file could not be read or kept aside: the store then keeps values in memory.
     bool writesEnabled() const { return writesEnabled_; }
 
     void setWriteHook(WriteHook hook) { writeHook_ = std::move(hook); }

@@ -172,6 +172,19 @@ TEST_F(FileDefaultsTest, NonRegularFileIsKeptAsideWithoutBlocking) {
     EXPECT_EQ(FileDefaults(file).integerValue("n"), 3);
 }
 
+TEST_F(FileDefaultsTest, UnreadableFileIsLeftAloneAndNotOverwritten) {
+    fs::create_directories(folder);
+    fs::create_symlink("defaults.json", file);  // a loop: opening it fails
+    FileDefaults d(file);
+    EXPECT_FALSE(d.writesEnabled());
+    EXPECT_EQ(d.keptAside(), std::nullopt);
+    d.setBool("in memory", true);
+    EXPECT_EQ(d.boolValue("in memory"), true);
+    d.flush();
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(others().empty());
+}
+
 TEST_F(FileDefaultsTest, WrongKindUnderAKnownKeyReadsAsAbsentAndIsNotKeptAside) {
     writeFile(R"({"snow-options-v1": 5, "snow-dock-ax-opt-in": "yes", "later-version": {"a": [1, 2]}})");
     {

@@ -35,8 +35,11 @@ TEST(Preferences, LoadingFallsBackAndNeverRewrites) {
     noFalling.fallingSnow = false;
     SnowOptions optionalsOff(0.4, 0.2, true, true);
     SnowOptions clamped(1.0, 0.0, false, true);
+    using namespace std::string_literals;
+    const std::string deep = R"({"intensity":0.4,"wind":0.2,"accumulation":true,"later":)" + std::string(100000, '[') +
+                             std::string(100000, ']') + "}";
     struct Case {
-        const char* stored;
+        std::string stored;
         SnowOptions expect;
     };
     const Case cases[] = {
@@ -51,16 +54,18 @@ TEST(Preferences, LoadingFallsBackAndNeverRewrites) {
         {R"({"intensity":0.4,"wind":0.2,"accumulation":true,"bottomSnow":1})", snowfall()},
         {R"({"intensity":0.4,"wind":0.2,"accumulation":true)", snowfall()},
         {"not json", snowfall()},
+        {"{\"intensity\":0.4,\"wind\":0.2,\"accumulation\":true}\0junk"s, snowfall()},
         {"", snowfall()},
+        {deep, snowfall()},  // nested past the limit
     };
     for (const auto& c : cases) {
         CountingDefaults defaults;
         defaults.setData(Preferences::kOptionsKey, c.stored);
         defaults.writes = 0;
         Preferences prefs(defaults);
-        EXPECT_EQ(prefs.options(), c.expect) << c.stored;
+        EXPECT_EQ(prefs.options(), c.expect) << c.stored.substr(0, 80);
         EXPECT_EQ(defaults.data(Preferences::kOptionsKey), c.stored);
-        EXPECT_EQ(defaults.writes, 0) << c.stored;
+        EXPECT_EQ(defaults.writes, 0) << c.stored.substr(0, 80);
     }
 }
 

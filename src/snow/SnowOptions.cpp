@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/StrictJson.h"
+
 namespace quill {
 
 double clampUnit(double value) {
@@ -92,8 +94,10 @@ SnowOptions SnowOptions::fromJson(const Json& json) {
 std::string SnowOptions::encoded() const { return toJson().dump(); }
 
 std::optional<SnowOptions> SnowOptions::decoded(const std::string& text) {
+    const auto json = StrictJson::parse(text);
+    if (!json) return std::nullopt;
     try {
-        return fromJson(Json::parse(text));
+        return fromJson(*json);
     } catch (const Json::exception&) {
         return std::nullopt;
     }

@@ -1,0 +1,13 @@
+#include "platform/core/MonotonicClock.h"
+
+#include <time.h>
+
+namespace quill {
+
+double MonotonicClock::now() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+}  // namespace quill

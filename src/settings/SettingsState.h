@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Observable.h"
+#include "settings/PreviewReplay.h"
+#include "settings/SettingsTab.h"
+
+namespace quill {
+
+// State shared by the Settings window and the application controller for the whole run. Every
+// property notifies its observers on each write, and `changed` fires after any of them is written,
+// whether or not the value differs.
+class SettingsState {
+public:
+    SettingsState();
+    SettingsState(const SettingsState&) = delete;
+    SettingsState& operator=(const SettingsState&) = delete;
+
+    // Set by the controller before every showing of the window.
+    Property<SettingsTab> tab{SettingsTab::snow};
+    // The last replay requested in the Snow section; never reset.
+    Property<std::optional<PreviewReplay>> replay;
+    // Snow Play is on; true only while canPlay is (the controller keeps that).
+    Property<bool> snowPlay{false};
+    Property<bool> canPlay{false};
+    // The desktop effect runs: effects shown and not paused.
+    Property<bool> desktopRunning{false};
+    Property<bool> showWindowChoices{false};
+    // The line under the Christmas controls.
+    Property<std::optional<std::string>> christmasMessage;
+    // The visible Dock was located.
+    Property<bool> dockVisible{false};
+
+    Signal<> changed;
+
+private:
+    std::vector<Connection> forwarding_;
+};
+
+}  // namespace quill

@@ -16,6 +16,11 @@ inline void ensureApplication() {
     new QApplication(argc, argv);  // lives for the whole process
 }
 
+// A first base or member that makes sure the application exists before any other member is built.
+struct ApplicationScope {
+    ApplicationScope() { ensureApplication(); }
+};
+
 // Runs the event loop until `done` holds or `timeoutMs` passes; answers `done()`.
 template <class Predicate>
 bool spinUntil(Predicate done, int timeoutMs = 10'000) {

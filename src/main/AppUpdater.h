@@ -14,7 +14,7 @@ namespace quill {
 // Decides at start-up whether the update service may run at all, and builds its menu items.
 // The service runs only when the build's feed address and public key pass UpdateConfiguration;
 // otherwise "Check for Updates…" is disabled and says why in its tool tip.
-class AppUpdater : public QObject {
+class AppUpdater final : public QObject {
     Q_OBJECT
 public:
     // The build's information entries: where the service reads its feed and key, and the version.

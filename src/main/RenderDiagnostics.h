@@ -18,7 +18,7 @@ namespace quill {
 // canvas drawing and stage times for a fixed span, and writes one JSON report into a private
 // folder. The frame loop and the canvas reach it only through `shared`, which this application
 // leaves empty, so every hook is skipped.
-class RenderDiagnostics {
+class RenderDiagnostics final {
 public:
     // The bitmap a canvas role draws into.
     struct Format {

@@ -26,11 +26,11 @@ struct Release {
 };
 
 // Feeds larger than this are refused before they are read.
-static constexpr qint64 maximumFeedBytes = 1 << 20;
-static constexpr qsizetype maximumVersionLength = 64;
-static constexpr qsizetype maximumLinkLength = 2048;
+inline constexpr qint64 maximumFeedBytes = 1 << 20;
+inline constexpr qsizetype maximumVersionLength = 64;
+inline constexpr qsizetype maximumLinkLength = 2048;
 // One automatic check a day.
-static constexpr double checkInterval = 24 * 60 * 60;
+inline constexpr double checkInterval = 24 * 60 * 60;
 
 // "1.2.10" → {1, 2, 10}: dot-separated decimal numbers of at most 9 digits, at most 8 of them.
 std::optional<std::vector<std::uint32_t>> parseVersion(std::string_view text);

@@ -6,6 +6,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPushButton>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 namespace quill {
 
@@ -135,6 +137,13 @@ void UpdateFeedController::startCheck(bool userInitiated) {
     QNetworkRequest request(configuration_.feed);
     request.setMaximumRedirectsAllowed(maximumRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+#if QT_CONFIG(ssl)
+    // Qt's default already checks the peer; stated here so that nobody loosens it by accident.
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls.setProtocol(QSsl::SecureProtocols);
+    request.setSslConfiguration(tls);
+#endif
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Quillmere/%1").arg(currentVersion_));
     QNetworkReply* reply = network_.get(request);
     reply_ = reply;

@@ -20,7 +20,7 @@ namespace quill {
 // it is newer than this build, offering to open its page. It never downloads or runs anything.
 // The automatic-check setting is stored in the user's defaults; while it is on, a check runs at
 // most once a day.
-class UpdateFeedController : public QObject {
+class UpdateFeedController final : public QObject {
     Q_OBJECT
 public:
     // How the outcome reaches the user; the application shows dialogs.

@@ -48,6 +48,8 @@ TEST(UpdateConfigurationFeed, IsAcceptedOnlyWhenEveryRuleHolds) {
         FeedCase{"https://[::ffff:0.0.0.0]/feed.xml", false, false},
         FeedCase{"http://[::1]/feed.xml", true, false},
         FeedCase{"http://localhost./feed.xml", true, false},
+        FeedCase{"https://\uFF4C\uFF4F\uFF43\uFF41\uFF4C\uFF48\uFF4F\uFF53\uFF54/feed.xml", false,
+                 false},  // full width
         FeedCase{"https://notlocalhost.example/feed.xml", false, true},
         FeedCase{"https://128.0.0.1/feed.xml", false, true},
         FeedCase{"https://[2001:db8::1]/feed.xml", false, true},

@@ -5,6 +5,7 @@
 #include <QColorSpace>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "main/RenderDiagnostics.h"
 #include "main/RenderDiagnosticsFolder.h"
 #include "main/RenderDiagnosticsHooks.h"
+#include "main/UpdateTestSupport.h"
 
 namespace quill {
 namespace {
@@ -290,6 +292,25 @@ TEST(RenderDiagnosticsHooks, DescribesAnImageBitmap) {
     EXPECT_TRUE(bitmap.colorSpace && !bitmap.colorSpace->empty());
     EXPECT_EQ(RenderDiagnosticsHooks::windowDepthBitsPerPixel(nullptr), std::nullopt);
     EXPECT_EQ(RenderDiagnosticsHooks::describeBitmap(nullptr).bitsPerPixel, 0);
+}
+
+TEST(RenderDiagnosticsHooks, FindsTheVisibleSettingsWindowByTitle) {
+    test::ensureApplication();
+    const auto environment = RenderDiagnosticsHooks::applicationEnvironment();
+    QWindow other;
+    other.setTitle("Quillmere");
+    other.show();
+    QWindow settings;
+    settings.setTitle("Quillmere Settings");
+    EXPECT_FALSE(environment.settingsWindowVisible());
+    settings.show();
+    EXPECT_TRUE(environment.settingsWindowVisible());
+    settings.hide();
+    EXPECT_FALSE(environment.settingsWindowVisible());
+
+    const double a = environment.uptime();
+    EXPECT_GT(a, 0);
+    EXPECT_GE(environment.uptime(), a);
 }
 
 }  // namespace

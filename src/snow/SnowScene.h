@@ -115,6 +115,8 @@ public:
     // Advances the world by one frame of dt seconds (capped at 0.125 s, cut into sub-steps of at
     // most 1/24 s). Nothing happens for a non-positive or NaN dt, or without displays.
     void advance(double dt, bool allowsPowderSlides = true);
+    // The sub-steps a frame of dt seconds runs: max(1, ceil(24 dt)) after the cap, so at most 3.
+    static int subStepCount(double dt);
 
     // Removes the fragments, spills, gust, slide and spray flakes at once.
     void clearTransientPowder();

@@ -11,11 +11,17 @@ constexpr double spinRate(double depth) { return 0.35 + 0.85 * depth; }
 
 }  // namespace
 
+int SnowScene::subStepCount(double dt) {
+    if (!(dt > 0)) return 0;  // NaN too
+    dt = std::min(dt, longestFrame);
+    return static_cast<int>(clampToInteger(std::ceil(subStepsPerSecond * dt), 1, 3));
+}
+
 void SnowScene::advance(double dt, bool allowsPowderSlides) {
     if (!(dt > 0)) return;  // NaN too
     dt = std::min(dt, longestFrame);
     if (displays_.empty()) return;
-    const int n = static_cast<int>(clampToInteger(std::ceil(subStepsPerSecond * dt), 1, 3));
+    const int n = subStepCount(dt);
     const double h = dt / n;
     for (int i = 0; i < n; ++i) advanceStep(h, allowsPowderSlides);
 }

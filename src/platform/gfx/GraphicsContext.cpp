@@ -425,7 +425,7 @@ void GraphicsContext::fillWithBrush(const QPainterPath& area, const QBrush& brus
 
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end,
                                          GradientExtension extension) {
-    if (!finite(start) || !finite(end)) return;
+    if (!finite(start) || !finite(end) || gradient.stops().empty()) return;
     const auto bounds = paintableBounds();
     if (!bounds) return;
     const QPointF s = toQt(start);
@@ -457,7 +457,9 @@ void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, 
 
 void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
                                          Point endCenter, double endRadius, GradientExtension extension) {
-    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius)) return;
+    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius) ||
+        gradient.stops().empty())
+        return;
     const auto bounds = paintableBounds();
     if (!bounds) return;
     const QPointF c0 = toQt(startCenter);
@@ -493,6 +495,8 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
         if (!innerExtends && innerRadius > 0) area.addEllipse(innerCenter, innerRadius, innerRadius);
     } else {
         // A cone: every circle between the two allowed extremes, cut off once it is far out of sight.
+        // The area is exact; inside it the toolkit may pick a later circle than the allowed range
+        // holds, which only shows for an unextended cone (no drawing here uses one).
         const double dr = r1 - r0;
         double from = extension.beforeStart ? -HUGE_VAL : 0;
         double to = extension.afterEnd ? HUGE_VAL : 1;

@@ -236,7 +236,8 @@ void GraphicsContext::scale(double sx, double sy) {
 }
 
 void GraphicsContext::rotate(double radians) {
-    if (finite(radians)) painter_->rotate(radians * 180 / pi);
+    // Reduced first, so a huge angle cannot overflow on the way to degrees.
+    if (finite(radians)) painter_->rotate(std::remainder(radians, 2 * pi) * 180 / pi);
 }
 
 void GraphicsContext::concat(const AffineTransform& t) {

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "decorations/SnowmanStyle.h"
+#include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
+#include "platform/gfx/Gradient.h"
+
+namespace quill {
+
+class GraphicsContext;
+
+// Vector drawing of decorations and snowman hats. Shapes are described in local coordinates with the
+// origin at their anchor and y growing downward; every function leaves the context as it found it.
+namespace DecorationArtwork {
+
+// Palette.
+inline constexpr Rgba green{0.07, 0.38, 0.26, 1};
+inline constexpr Rgba pine{0.12, 0.52, 0.36, 1};
+inline constexpr Rgba red{0.82, 0.14, 0.24, 1};
+inline constexpr Rgba gold{1, 0.73, 0.24, 1};
+inline constexpr Rgba cream{1, 0.96, 0.84, 1};
+inline constexpr Rgba ink{0.12, 0.18, 0.24, 1};
+inline constexpr Rgba ice{0.82, 0.94, 1, 0.52};
+
+// A soft light from the top-left fading into a shadow, laid diagonally over flat shapes.
+const Gradient& surfaceShade();
+// A glossy spot that darkens toward the rim, laid radially over round shapes.
+const Gradient& roundHighlight();
+
+// A rectangle with corner radius min(height / 4, 3).
+void fillRounded(const Rect& rect, const Rgba& color, GraphicsContext& context);
+// The rounded rectangle with the surface shade over it, when both sides are at least 8 pt.
+void fillShadedRounded(const Rect& rect, const Rgba& color, GraphicsContext& context);
+// The ellipse in the rectangle with the round highlight over it, when both sides exceed 12 pt and
+// the colour is mostly opaque (alpha above 0.7).
+void fillHighlightedEllipse(const Rect& rect, const Rgba& color, GraphicsContext& context);
+
+// Draws a snowman's hat whose base is centred on `at`, sized for a head of the given radius.
+void drawHat(SnowmanStyle::Hat hat, Point at, double radius, GraphicsContext& context);
+
+}  // namespace DecorationArtwork
+
+}  // namespace quill

@@ -75,6 +75,29 @@ public:
         return pid;
     }
 
+    // True once the client has ended (it is then forgotten); never blocks.
+    bool reapIfExited(pid_t pid) {
+        for (auto it = clients_.begin(); it != clients_.end(); ++it) {
+            if (*it != pid) continue;
+            int status = 0;
+            pid_t r = waitpid(pid, &status, WNOHANG);
+            if (r == 0) return false;
+            clients_.erase(it);
+            return true;
+        }
+        return true;
+    }
+
+    // Waits for a client to end by itself; false (and the client stopped) after timeoutMs.
+    bool waitClient(pid_t pid, int timeoutMs = 5000) {
+        for (int waited = 0; waited < timeoutMs; waited += 5) {
+            if (reapIfExited(pid)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        stopClient(pid);
+        return false;
+    }
+
     void stopClient(pid_t pid) {
         for (auto it = clients_.begin(); it != clients_.end(); ++it) {
             if (*it == pid) {
@@ -112,7 +135,7 @@ private:
         kill(pid, SIGTERM);
         for (int i = 0; i < 200; ++i) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return;
+            if (waitpid(pid, &status, WNOHANG) != 0) return;  // ended, or not ours to wait for
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         kill(pid, SIGKILL);

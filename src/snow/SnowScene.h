@@ -1,0 +1,223 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "snow/FallingBall.h"
+#include "snow/Flake.h"
+#include "snow/Ledge.h"
+#include "snow/Powder.h"
+#include "snow/PowderGust.h"
+#include "snow/PowderSlide.h"
+#include "snow/PowderSpill.h"
+#include "snow/SnowDrag.h"
+#include "snow/SnowOptions.h"
+#include "snow/SnowRandom.h"
+#include "snow/SnowStack.h"
+#include "snow/SnowmanFragment.h"
+
+namespace quill {
+
+// The complete snow world of one surface: options, screens and ledges, the powder on every
+// ledge, the flakes, Snow Play's snowballs and snowmen, the powder in motion, the clock and one
+// random generator. Deterministic: a seed and a sequence of calls fix everything it does.
+// Owned by one owner and used on the main thread only.
+class SnowScene {
+public:
+    static constexpr int flakeLimit = 1200;
+    static constexpr int stackLimit = 30;
+    static constexpr int spillLimit = 24;
+
+    // Ambient flakes.
+    static constexpr int ambientCap = 1080;
+    static constexpr double settlingShare = 0.32;
+    static constexpr double entryInset = 5;
+    // Ledge updates and window moves.
+    static constexpr double defaultSampleInterval = 0.11;
+    static constexpr double sampleIntervalFloor = 1.0 / 120;
+    static constexpr double staleMove = 0.17;
+    static constexpr double sheddingSpeed = 145;
+    static constexpr double openCellMargin = 5;
+    // The step.
+    static constexpr double longestFrame = 0.125;
+    static constexpr double subStepsPerSecond = 24;
+    static constexpr double settlingPeriod = 0.2;
+    static constexpr double ballGravity = 420;
+    static constexpr double fragmentGravity = 300;
+    static constexpr double fragmentPuffAge = 0.55;
+    static constexpr double sheddingWindow = 0.3;
+    static constexpr double sprayGravity = 140;
+    static constexpr double ambientMargin = 12;
+    // Gusts.
+    static constexpr double gustWind = 0.35;
+    static constexpr double strongWind = 0.7;
+    static constexpr double gustSearchPeriod = 0.25;
+    static constexpr double gustSearchAfterStart = 0.8;
+    static constexpr double gustCalm = 0.5;
+    static constexpr double gustPuffDepth = 1.4;
+    static constexpr double gustMinStretch = 30;
+    // Slides.
+    static constexpr double slideSearchPeriod = 0.25;
+    static constexpr double slideCalm = 1.5;
+    static constexpr double slideSprayInterval = 0.12;
+
+    // A scene seeded from the system's random source.
+    SnowScene();
+    // The decoration model's defaults store joins the initializer with the decorations.
+    explicit SnowScene(std::uint64_t seed);
+
+    SnowScene(const SnowScene&) = delete;
+    SnowScene& operator=(const SnowScene&) = delete;
+
+    // --- Options and motion --------------------------------------------------------------------
+
+    const SnowOptions& options() const { return options_; }
+    // Stores the value, then reacts to what changed (beds, ambient flakes, gust schedules).
+    void setOptions(const SnowOptions& options);
+
+    bool allowsDecorativeMotion() const { return allowsDecorativeMotion_; }
+    // Turning it off clears the transient powder at once.
+    void setAllowsDecorativeMotion(bool allows);
+
+    // Horizontal wind in points per second at the current time; always toward increasing x.
+    double windVelocity() const;
+
+    // --- Inputs written by the owner ------------------------------------------------------------
+
+    bool christmasWindowDrag() const { return christmasWindowDrag_; }
+    void setChristmasWindowDrag(bool dragging) { christmasWindowDrag_ = dragging; }
+    const std::optional<Rect>& christmasDisplay() const { return christmasDisplay_; }
+    void setChristmasDisplay(std::optional<Rect> display) { christmasDisplay_ = display; }
+    const std::map<LedgeID, Point>& windowDragOffsets() const { return windowDragOffsets_; }
+    void setWindowDragOffsets(std::map<LedgeID, Point> offsets) { windowDragOffsets_ = std::move(offsets); }
+
+    // --- Displays, ambient flakes and ledges ------------------------------------------------------
+
+    // Replaces the screens (full frames, world space, screen order). Only finite rectangles with
+    // positive width and height are kept. Clears everything living in screen space and refills
+    // every display with scattered flakes.
+    void setDisplays(const std::vector<Rect>& displays);
+
+    // Replaces the ledges with a new window sample (front to back). Beds follow their window by
+    // id and are resized to its width; beds and stacks of vanished windows go, except stacks on
+    // the retained ids. A window moving fast is measured for shedding. Ledges whose frame is not
+    // finite are dropped.
+    void setLedges(const std::vector<Ledge>& ledges, double sampleInterval = defaultSampleInterval,
+                   const std::set<LedgeID>& retainingStacksOn = {}, bool allowsDragShedding = true);
+
+    // --- Time -------------------------------------------------------------------------------------
+
+    // Advances the world by one frame of dt seconds (capped at 0.125 s, cut into sub-steps of at
+    // most 1/24 s). Nothing happens for a non-positive or NaN dt, or without displays.
+    void advance(double dt, bool allowsPowderSlides = true);
+    // The sub-steps a frame of dt seconds runs: max(1, ceil(24 dt)) after the cap, so at most 3.
+    static int subStepCount(double dt);
+
+    // Removes the fragments, spills, gust, slide and spray flakes at once.
+    void clearTransientPowder();
+    void cancelPowderSlide() { powderSlide_ = std::nullopt; }
+
+    // --- State --------------------------------------------------------------------------------------
+
+    const std::vector<Flake>& flakes() const { return flakes_; }
+    const std::map<LedgeID, Powder>& powder() const { return powder_; }
+    // The Christmas vehicles and the demonstrations change beds in place.
+    std::map<LedgeID, Powder>& editPowder() { return powder_; }
+    const std::vector<SnowStack>& stacks() const { return stacks_; }
+    const std::set<LedgeID>& stackWindows() const { return stackWindows_; }
+    const std::optional<SnowDrag>& drag() const { return drag_; }
+    const std::vector<FallingBall>& fallingBalls() const { return fallingBalls_; }
+    const std::vector<SnowmanFragment>& snowmanFragments() const { return snowmanFragments_; }
+    bool usesDecorationStudio() const { return usesDecorationStudio_; }
+    const std::vector<Rect>& pendingDeliveryLights() const { return pendingDeliveryLights_; }
+    const std::vector<Rect>& pendingDeliveryGifts() const { return pendingDeliveryGifts_; }
+    const std::vector<Rect>& reservedLightDisplays() const { return reservedLightDisplays_; }
+    const std::vector<Rect>& reservedGiftDisplays() const { return reservedGiftDisplays_; }
+    const std::optional<PowderSlide>& powderSlide() const { return powderSlide_; }
+    const std::vector<PowderSpill>& powderSpills() const { return powderSpills_; }
+    const std::optional<PowderGust>& powderGust() const { return powderGust_; }
+    double time() const { return time_; }
+    const std::vector<Ledge>& ledges() const { return ledges_; }
+    const std::vector<Rect>& displays() const { return displays_; }
+    const std::vector<int>& ambientTargets() const { return ambientTargets_; }
+    const SnowRandom& random() const { return random_; }
+    int nextID() const { return nextID_; }
+    double meltElapsed() const { return meltElapsed_; }
+    double nextSlideSearch() const { return nextSlideSearch_; }
+    double nextGustSearch() const { return nextGustSearch_; }
+    double lastRollSpray() const { return lastRollSpray_; }
+
+private:
+    // The columns in which the spray puffs of the world differ.
+    struct SprayPuff {
+        int atMost;
+        double sizeLow, sizeHigh;
+        double speedLow, speedHigh;
+        double drift;  // added to every flake's horizontal speed
+    };
+
+    void resetAmbientTargets();
+    void spawn(int display, bool scattered);
+    // The cell lies at least 5 pt inside a visible span, under no occluder, on some display.
+    bool isOpenCell(const Powder& bed, int index) const;
+    bool isRollingOn(LedgeID ledge) const { return drag_ && drag_->isRollingOn(ledge); }
+    void removeSprayFlakes();
+
+    void advanceStep(double h, bool allowsPowderSlides);
+    void settlePowder(double h);
+    void advanceFallingBalls(double h);
+    void advanceFragments(double h);
+    void shedBetweenSamples();
+    void advanceFlakes(double h);
+    void sprayPuff(Point centre, const SprayPuff& puff);
+
+    void gustStage(double h);
+    void searchGust();
+    void runGust(double h);
+    std::optional<PowderGust> makeGust(const Powder& bed);
+    double scheduleGust();
+    void slideStage(double h, bool allowsPowderSlides);
+    void startPowderSlide();
+    void runSlide(double h);
+
+    // Fields in the order of the model; the Christmas state (first), the decoration model (after
+    // usesDecorationStudio) and the visiting characters (after the reservations) join with their
+    // own models.
+    bool christmasWindowDrag_ = false;
+    std::optional<Rect> christmasDisplay_;
+    std::vector<Flake> flakes_;
+    std::map<LedgeID, Powder> powder_;  // ordered by id: the fixed visiting order of the beds
+    std::vector<SnowStack> stacks_;
+    std::set<LedgeID> stackWindows_;
+    std::optional<SnowDrag> drag_;
+    std::vector<FallingBall> fallingBalls_;
+    std::vector<SnowmanFragment> snowmanFragments_;
+    bool usesDecorationStudio_ = true;
+    std::vector<Rect> pendingDeliveryLights_;
+    std::vector<Rect> pendingDeliveryGifts_;
+    std::vector<Rect> reservedLightDisplays_;
+    std::vector<Rect> reservedGiftDisplays_;
+    std::optional<PowderSlide> powderSlide_;
+    std::vector<PowderSpill> powderSpills_;
+    std::optional<PowderGust> powderGust_;
+    double time_ = 0;
+    std::vector<Ledge> ledges_;
+    std::map<LedgeID, Point> windowDragOffsets_;
+    std::vector<Rect> displays_;
+    std::vector<int> ambientTargets_;
+    SnowRandom random_;
+    int nextID_ = 1;
+    double meltElapsed_ = 0;
+    double nextSlideSearch_ = 0;
+    double nextGustSearch_ = 0;
+    double lastRollSpray_ = -std::numeric_limits<double>::infinity();
+    bool allowsDecorativeMotion_ = true;
+    SnowOptions options_ = SnowOptions::presets[1];
+};
+
+}  // namespace quill

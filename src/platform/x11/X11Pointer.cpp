@@ -1,0 +1,43 @@
+#include "platform/x11/X11Pointer.h"
+
+#include <xcb/xcb.h>
+
+#include "platform/x11/XcbReply.h"
+
+namespace quill {
+
+struct X11Pointer::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = XCB_NONE;
+    ~Connection() {
+        if (c) xcb_disconnect(c);
+    }
+};
+
+X11Pointer::X11Pointer(std::string displayName) : displayName_(std::move(displayName)) {}
+X11Pointer::~X11Pointer() = default;
+
+std::optional<PointerState> X11Pointer::query() {
+    if (connection_ && xcb_connection_has_error(connection_->c)) connection_.reset();
+    if (!connection_) {
+        auto conn = std::make_unique<Connection>();
+        int screen = 0;
+        conn->c = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screen);
+        if (xcb_connection_has_error(conn->c)) return std::nullopt;
+        auto it = xcb_setup_roots_iterator(xcb_get_setup(conn->c));
+        for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
+        if (!it.rem) return std::nullopt;
+        conn->root = it.data->root;
+        connection_ = std::move(conn);
+    }
+    auto r = xcb::reply<xcb_query_pointer_reply_t>(connection_->c, xcb_query_pointer(connection_->c, connection_->root),
+                                                   xcb_query_pointer_reply);
+    if (!r) {
+        if (xcb_connection_has_error(connection_->c)) connection_.reset();
+        return std::nullopt;
+    }
+    // Button 1 after the user's button mapping: the primary button, whichever hand it is under.
+    return PointerState{Point{double(r->root_x), double(r->root_y)}, (r->mask & XCB_BUTTON_MASK_1) != 0};
+}
+
+}  // namespace quill

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Geometry.h"
+
+namespace quill {
+
+struct PointerState {
+    Point location;  // root coordinates
+    bool leftButtonDown = false;
+    bool operator==(const PointerState&) const = default;
+};
+
+// Polls the pointer over a private X connection (Qt's own connection stays untouched). One thread.
+class X11Pointer {
+public:
+    // An empty name connects to $DISPLAY, lazily.
+    explicit X11Pointer(std::string displayName = {});
+    ~X11Pointer();
+    X11Pointer(const X11Pointer&) = delete;
+    X11Pointer& operator=(const X11Pointer&) = delete;
+
+    // std::nullopt while the server cannot be reached; the next call connects again.
+    std::optional<PointerState> query();
+
+private:
+    struct Connection;
+    std::string displayName_;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace quill

@@ -1,0 +1,421 @@
+#include "platform/x11/X11WindowList.h"
+
+#include <unistd.h>
+#include <xcb/res.h>
+#include <xcb/xcb.h>
+
+#include <array>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/x11/XcbReply.h"
+
+namespace quill {
+namespace {
+
+using xcb::Reply;
+using xcb::reply;
+
+// Enough for any real title or class; longer values are cut.
+constexpr std::uint32_t textLongs = 1024;
+constexpr std::uint32_t listLongs = 16384;
+// X coordinates are 16-bit; larger margins are garbage.
+constexpr std::uint32_t largestExtent = 32767;
+constexpr int deepestAncestry = 16;
+
+const char* const namedAtoms[] = {
+    "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_STICKY",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WM_STATE_BELOW",
+    "_NET_WM_STATE_SKIP_TASKBAR",
+    "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_SHADED",
+    "_NET_WM_WINDOW_TYPE_DESKTOP",
+    "_NET_WM_WINDOW_TYPE_DOCK",
+    "_NET_WM_WINDOW_TYPE_TOOLBAR",
+    "_NET_WM_WINDOW_TYPE_MENU",
+    "_NET_WM_WINDOW_TYPE_UTILITY",
+    "_NET_WM_WINDOW_TYPE_SPLASH",
+    "_NET_WM_WINDOW_TYPE_DIALOG",
+    "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU",
+    "_NET_WM_WINDOW_TYPE_POPUP_MENU",
+    "_NET_WM_WINDOW_TYPE_TOOLTIP",
+    "_NET_WM_WINDOW_TYPE_NOTIFICATION",
+    "_NET_WM_WINDOW_TYPE_COMBO",
+    "_NET_WM_WINDOW_TYPE_DND",
+    "_NET_WM_WINDOW_TYPE_NORMAL",
+};
+
+enum Property {
+    clientListStacking,
+    currentDesktop,
+    supportingWmCheck,
+    wmState,
+    wmWindowType,
+    wmDesktop,
+    wmPid,
+    wmName,
+    wmWindowOpacity,
+    frameExtents,
+    gtkFrameExtents,
+    propertyCount
+};
+
+const char* const propertyNames[propertyCount] = {
+    "_NET_CLIENT_LIST_STACKING",
+    "_NET_CURRENT_DESKTOP",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_STATE",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_DESKTOP",
+    "_NET_WM_PID",
+    "_NET_WM_NAME",
+    "_NET_WM_WINDOW_OPACITY",
+    "_NET_FRAME_EXTENTS",
+    "_GTK_FRAME_EXTENTS",
+};
+
+xcb_get_property_cookie_t getProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t atom, std::uint32_t longs) {
+    return xcb_get_property(c, 0, w, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, longs);
+}
+
+Reply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie) {
+    auto r = reply<xcb_get_property_reply_t>(c, cookie, xcb_get_property_reply);
+    if (r && r->type == XCB_NONE) r.reset();  // the property is not set
+    return r;
+}
+
+std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* r) {
+    if (!r || r->format != 32) return {};
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+    int count = xcb_get_property_value_length(r) / 4;
+    return std::vector<std::uint32_t>(values, values + (count > 0 ? count : 0));
+}
+
+std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* r) {
+    auto values = cardinals(r);
+    if (values.empty()) return std::nullopt;
+    return values.front();
+}
+
+std::optional<FrameExtents> extents(const xcb_get_property_reply_t* r) {
+    auto v = cardinals(r);
+    if (v.size() < 4) return std::nullopt;
+    for (int i = 0; i < 4; ++i) {
+        if (v[i] > largestExtent) return std::nullopt;
+    }
+    return FrameExtents{double(v[0]), double(v[1]), double(v[2]), double(v[3])};
+}
+
+std::string bytes(const xcb_get_property_reply_t* r) {
+    if (!r || r->format != 8) return {};
+    const char* data = static_cast<const char*>(xcb_get_property_value(r));
+    int length = xcb_get_property_value_length(r);
+    return std::string(data, length > 0 ? std::size_t(length) : 0);
+}
+
+std::string latin1ToUtf8(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    for (unsigned char ch : in) {
+        if (ch < 0x80) {
+            out.push_back(char(ch));
+        } else {
+            out.push_back(char(0xC0 | (ch >> 6)));
+            out.push_back(char(0x80 | (ch & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> text(const xcb_get_property_reply_t* r) {
+    if (!r || r->format != 8) return std::nullopt;
+    std::string s = bytes(r);
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    // Legacy names are Latin-1 by the conventions of the protocol.
+    if (r->type == XCB_ATOM_STRING) return latin1ToUtf8(s);
+    return s;
+}
+
+Rect outerRect(std::int16_t x, std::int16_t y, const xcb_get_geometry_reply_t& g) {
+    double border = g.border_width;
+    return Rect(x, y, g.width + 2 * border, g.height + 2 * border);
+}
+
+}  // namespace
+
+struct X11WindowList::Connection {
+    xcb_connection_t* c = nullptr;
+    xcb_window_t root = XCB_NONE;
+    std::array<xcb_atom_t, propertyCount> atoms{};
+    std::unordered_map<xcb_atom_t, std::string> names;
+    bool hasClientIds = false;
+
+    ~Connection() {
+        if (c) xcb_disconnect(c);
+    }
+    bool broken() const { return !c || xcb_connection_has_error(c); }
+
+    std::vector<std::string> atomNames(const xcb_get_property_reply_t* r) const {
+        std::vector<std::string> out;
+        if (!r || r->type != XCB_ATOM_ATOM) return out;
+        for (auto atom : cardinals(r)) {
+            auto found = names.find(atom);
+            if (found != names.end()) out.push_back(found->second);
+        }
+        return out;
+    }
+};
+
+X11WindowList::X11WindowList(std::string displayName) : displayName_(std::move(displayName)) {}
+X11WindowList::~X11WindowList() = default;
+
+bool X11WindowList::isConnected() const { return connection_ && !connection_->broken(); }
+
+bool X11WindowList::ensureConnected() {
+    if (connection_ && !connection_->broken()) return true;
+    connection_.reset();
+    auto conn = std::make_unique<Connection>();
+    int screenNumber = 0;
+    conn->c = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screenNumber);
+    if (conn->broken()) return false;
+
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(conn->c));
+    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem) return false;
+    conn->root = it.data->root;
+
+    std::vector<xcb_intern_atom_cookie_t> propertyCookies, nameCookies;
+    for (const char* name : propertyNames) {
+        propertyCookies.push_back(xcb_intern_atom(conn->c, 0, std::uint16_t(std::strlen(name)), name));
+    }
+    for (const char* name : namedAtoms) {
+        nameCookies.push_back(xcb_intern_atom(conn->c, 0, std::uint16_t(std::strlen(name)), name));
+    }
+    const xcb_query_extension_reply_t* res = xcb_get_extension_data(conn->c, &xcb_res_id);
+    std::optional<xcb_res_query_version_cookie_t> versionCookie;
+    if (res && res->present) versionCookie = xcb_res_query_version(conn->c, 1, 2);
+
+    for (int i = 0; i < propertyCount; ++i) {
+        auto r = reply<xcb_intern_atom_reply_t>(conn->c, propertyCookies[i], xcb_intern_atom_reply);
+        if (!r) return false;
+        conn->atoms[i] = r->atom;
+    }
+    for (std::size_t i = 0; i < nameCookies.size(); ++i) {
+        auto r = reply<xcb_intern_atom_reply_t>(conn->c, nameCookies[i], xcb_intern_atom_reply);
+        if (!r) return false;
+        conn->names.emplace(r->atom, namedAtoms[i]);
+    }
+    if (versionCookie) {
+        auto v = reply<xcb_res_query_version_reply_t>(conn->c, *versionCookie, xcb_res_query_version_reply);
+        conn->hasClientIds = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
+    }
+    if (conn->broken()) return false;
+    connection_ = std::move(conn);
+    return true;
+}
+
+std::optional<std::vector<WindowListEntry>> X11WindowList::read(WindowListScope scope, Point worldOrigin) {
+    auto desktop = fetch(scope);
+    if (!desktop) return std::nullopt;
+    return windowListFromProperties(*desktop, scope, worldOrigin, std::int32_t(getpid()));
+}
+
+std::optional<X11DesktopProperties> X11WindowList::fetch(WindowListScope) {
+    if (!ensureConnected()) {
+        connection_.reset();
+        return std::nullopt;
+    }
+    Connection& k = *connection_;
+    xcb_connection_t* c = k.c;
+    const auto& a = k.atoms;
+    auto fail = [this]() -> std::optional<X11DesktopProperties> {
+        connection_.reset();
+        return std::nullopt;
+    };
+
+    // Round 1: the root's view of the desktop.
+    auto stackingCookie = getProperty(c, k.root, a[clientListStacking], listLongs);
+    auto currentCookie = getProperty(c, k.root, a[currentDesktop], 1);
+    auto checkCookie = getProperty(c, k.root, a[supportingWmCheck], 1);
+    auto rootTreeCookie = xcb_query_tree(c, k.root);
+    auto stacking = propertyReply(c, stackingCookie);
+    auto current = propertyReply(c, currentCookie);
+    auto check = propertyReply(c, checkCookie);
+    auto rootTree = reply<xcb_query_tree_reply_t>(c, rootTreeCookie, xcb_query_tree_reply);
+    if (!rootTree) return fail();
+
+    X11DesktopProperties desktop;
+    desktop.currentDesktop = cardinal(current.get());
+
+    // Round 2: a window manager is running only while its check window names itself; a stale
+    // stacking list left by one that exited must not be trusted.
+    if (auto wmWindow = (check && check->type == XCB_ATOM_WINDOW) ? cardinal(check.get()) : std::nullopt;
+        wmWindow && stacking && stacking->type == XCB_ATOM_WINDOW) {
+        auto self = propertyReply(c, getProperty(c, *wmWindow, a[supportingWmCheck], 1));
+        desktop.hasWindowManager = self && self->type == XCB_ATOM_WINDOW && cardinal(self.get()) == *wmWindow;
+    }
+    if (desktop.hasWindowManager) {
+        desktop.stackingBottomToTop = cardinals(stacking.get());
+    } else {
+        const xcb_window_t* children = xcb_query_tree_children(rootTree.get());
+        desktop.stackingBottomToTop.assign(children, children + xcb_query_tree_children_length(rootTree.get()));
+    }
+
+    // Round 3: everything about every listed window, all requests first.
+    struct Pending {
+        xcb_window_t window;
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t position;
+        xcb_query_tree_cookie_t tree;
+        xcb_get_property_cookie_t state, type, desktop, pid, wmClass, netName, name, opacity, netExtents, gtkExtents;
+        std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
+    };
+    std::vector<Pending> pending;
+    pending.reserve(desktop.stackingBottomToTop.size());
+    for (xcb_window_t w : desktop.stackingBottomToTop) {
+        Pending p{};
+        p.window = w;
+        p.attributes = xcb_get_window_attributes(c, w);
+        p.geometry = xcb_get_geometry(c, w);
+        p.position = xcb_translate_coordinates(c, w, k.root, 0, 0);
+        p.tree = xcb_query_tree(c, w);
+        p.state = getProperty(c, w, a[wmState], 64);
+        p.type = getProperty(c, w, a[wmWindowType], 64);
+        p.desktop = getProperty(c, w, a[wmDesktop], 1);
+        p.pid = getProperty(c, w, a[wmPid], 1);
+        p.wmClass = getProperty(c, w, XCB_ATOM_WM_CLASS, textLongs);
+        p.netName = getProperty(c, w, a[wmName], textLongs);
+        p.name = getProperty(c, w, XCB_ATOM_WM_NAME, textLongs);
+        p.opacity = getProperty(c, w, a[wmWindowOpacity], 1);
+        p.netExtents = getProperty(c, w, a[frameExtents], 4);
+        p.gtkExtents = getProperty(c, w, a[gtkFrameExtents], 4);
+        if (k.hasClientIds) {
+            xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+            p.clientIds = xcb_res_query_client_ids(c, 1, &spec);
+        }
+        pending.push_back(p);
+    }
+
+    struct Ancestry {
+        std::size_t index;  // into desktop.windows
+        xcb_window_t parent;
+        xcb_window_t topLevel;
+    };
+    std::vector<Ancestry> reparented;
+    for (const Pending& p : pending) {
+        // Every reply is collected, also for a window that turns out to be gone.
+        auto attributes = reply<xcb_get_window_attributes_reply_t>(c, p.attributes, xcb_get_window_attributes_reply);
+        auto geometry = reply<xcb_get_geometry_reply_t>(c, p.geometry, xcb_get_geometry_reply);
+        auto position = reply<xcb_translate_coordinates_reply_t>(c, p.position, xcb_translate_coordinates_reply);
+        auto tree = reply<xcb_query_tree_reply_t>(c, p.tree, xcb_query_tree_reply);
+        auto state = propertyReply(c, p.state);
+        auto type = propertyReply(c, p.type);
+        auto onDesktop = propertyReply(c, p.desktop);
+        auto pid = propertyReply(c, p.pid);
+        auto wmClass = propertyReply(c, p.wmClass);
+        auto netName = propertyReply(c, p.netName);
+        auto name = propertyReply(c, p.name);
+        auto opacity = propertyReply(c, p.opacity);
+        auto netExtents = propertyReply(c, p.netExtents);
+        auto gtkExtents = propertyReply(c, p.gtkExtents);
+        std::optional<std::uint32_t> clientPid;
+        if (p.clientIds) {
+            auto ids = reply<xcb_res_query_client_ids_reply_t>(c, *p.clientIds, xcb_res_query_client_ids_reply);
+            if (ids) {
+                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
+                     xcb_res_client_id_value_next(&it)) {
+                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
+                        clientPid = *xcb_res_client_id_value_value(it.data);
+                    }
+                }
+            }
+        }
+        if (!attributes || !geometry || !position || !tree) continue;  // gone meanwhile
+
+        X11WindowProperties w;
+        w.window = p.window;
+        w.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+        w.overrideRedirect = attributes->override_redirect;
+        w.mapState = attributes->map_state == XCB_MAP_STATE_VIEWABLE     ? MapState::viewable
+                     : attributes->map_state == XCB_MAP_STATE_UNVIEWABLE ? MapState::unviewable
+                                                                         : MapState::unmapped;
+        const double border = geometry->border_width;
+        w.clientRect = Rect(position->dst_x - border, position->dst_y - border, geometry->width + 2 * border,
+                            geometry->height + 2 * border);
+        w.netFrameExtents = extents(netExtents.get());
+        w.gtkFrameExtents = extents(gtkExtents.get());
+        w.states = k.atomNames(state.get());
+        w.windowTypes = k.atomNames(type.get());
+        w.desktop = cardinal(onDesktop.get());
+        w.netWmPid = cardinal(pid.get());
+        w.clientPid = clientPid;
+        if (wmClass && wmClass->format == 8) {
+            std::string raw = bytes(wmClass.get());
+            std::size_t split = raw.find('\0');
+            w.wmClassInstance = raw.substr(0, split);
+            if (split != std::string::npos) {
+                std::string rest = raw.substr(split + 1);
+                rest = rest.substr(0, rest.find('\0'));
+                w.wmClassName = latin1ToUtf8(rest);
+            }
+            w.wmClassInstance = latin1ToUtf8(*w.wmClassInstance);
+        }
+        w.netWmName = text(netName.get());
+        w.wmName = text(name.get());
+        w.opacity = cardinal(opacity.get());
+        if (tree->parent != k.root && tree->parent != XCB_NONE) {
+            reparented.push_back({desktop.windows.size(), tree->parent, tree->parent});
+        }
+        desktop.windows.push_back(std::move(w));
+    }
+
+    // Rounds 4...: climb to the child of the root, which is the window manager's frame.
+    std::vector<Ancestry*> climbing;
+    for (auto& r : reparented) climbing.push_back(&r);
+    for (int depth = 0; depth < deepestAncestry && !climbing.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> cookies;
+        for (auto* r : climbing) cookies.push_back(xcb_query_tree(c, r->parent));
+        std::vector<Ancestry*> next;
+        for (std::size_t i = 0; i < climbing.size(); ++i) {
+            auto tree = reply<xcb_query_tree_reply_t>(c, cookies[i], xcb_query_tree_reply);
+            Ancestry* r = climbing[i];
+            if (!tree) {
+                r->topLevel = XCB_NONE;
+                continue;
+            }
+            if (tree->parent == k.root || tree->parent == XCB_NONE) continue;  // r->parent is the top level
+            r->parent = tree->parent;
+            r->topLevel = tree->parent;
+            next.push_back(r);
+        }
+        climbing = std::move(next);
+    }
+    for (auto* r : climbing) r->topLevel = XCB_NONE;  // deeper than any real window manager nests
+
+    // Last round: the frames' geometry and the opacity compositors read from them.
+    struct FramePending {
+        std::size_t index;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_property_cookie_t opacity;
+    };
+    std::vector<FramePending> frames;
+    for (const auto& r : reparented) {
+        if (r.topLevel == XCB_NONE) continue;
+        frames.push_back({r.index, xcb_get_geometry(c, r.topLevel), getProperty(c, r.topLevel, a[wmWindowOpacity], 1)});
+    }
+    for (const auto& f : frames) {
+        auto geometry = reply<xcb_get_geometry_reply_t>(c, f.geometry, xcb_get_geometry_reply);
+        auto opacity = propertyReply(c, f.opacity);
+        if (geometry) desktop.windows[f.index].frameRect = outerRect(geometry->x, geometry->y, *geometry);
+        desktop.windows[f.index].frameOpacity = cardinal(opacity.get());
+    }
+
+    if (k.broken()) return fail();
+    return desktop;
+}
+
+}  // namespace quill

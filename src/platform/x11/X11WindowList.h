@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/x11/WindowListEntry.h"
+#include "platform/x11/X11WindowProperties.h"
+
+namespace quill {
+
+// Reads the desktop's window list over its own X connection. Not thread-safe: one thread uses an
+// instance at a time. Every read sends all of its requests before it waits for the first reply,
+// so a read costs a handful of round trips whatever the number of windows.
+class X11WindowList {
+public:
+    // An empty name connects to $DISPLAY. Nothing connects until the first read.
+    explicit X11WindowList(std::string displayName = {});
+    ~X11WindowList();
+    X11WindowList(const X11WindowList&) = delete;
+    X11WindowList& operator=(const X11WindowList&) = delete;
+
+    // std::nullopt when the server cannot be reached or the connection broke during the read; the
+    // connection is then dropped and made anew by the next read. Windows that vanish while they are
+    // read are left out.
+    std::optional<X11DesktopProperties> fetch(WindowListScope scope);
+    std::optional<std::vector<WindowListEntry>> read(WindowListScope scope, Point worldOrigin);
+
+    bool isConnected() const;
+
+private:
+    struct Connection;
+    bool ensureConnected();
+
+    std::string displayName_;
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace quill

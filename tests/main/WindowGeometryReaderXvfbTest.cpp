@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdlib>
+
+#include "main/WindowGeometryReader.h"
+#include "platform/x11/XvfbServer.h"
+
+namespace quill {
+namespace {
+
+using testing::XvfbServer;
+
+// The real reader, worker thread and X connections against a private X server.
+class WindowGeometryReaderXvfbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XvfbServer::available()) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_TRUE(server.start());
+        if (const char* d = std::getenv("DISPLAY")) savedDisplay_ = d;
+        setenv("DISPLAY", server.display().c_str(), 1);
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tests";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QCoreApplication>(argc, argv);
+        }
+    }
+    void TearDown() override {
+        app_.reset();
+        if (savedDisplay_) {
+            setenv("DISPLAY", savedDisplay_->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+    }
+
+    // Requests reads until one holds what pred wants, or gives up after a few seconds.
+    static bool readUntil(WindowGeometryReader& reader,
+                          const std::function<bool(const WindowGeometryReader::Sample&)>& pred) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 8000) {
+            reader.request();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (reader.latest && pred(*reader.latest)) return true;
+        }
+        return false;
+    }
+
+    static const WindowListEntry* logo(const WindowGeometryReader::Sample& s) {
+        if (!s.reading.entries) return nullptr;
+        for (const auto& e : *s.reading.entries) {
+            if (e.ownerName == "XLogo") return &e;
+        }
+        return nullptr;
+    }
+
+    XvfbServer server;
+    std::optional<std::string> savedDisplay_;
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+TEST_F(WindowGeometryReaderXvfbTest, ReturnsTheClientWindowAndThePointerInWorldSpace) {
+    ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60"}), 0);
+    ASSERT_GT(server.run({"xdotool", "mousemove", "123", "45"}), 0);
+
+    WindowGeometryReader onScreen(false);
+    WindowGeometryReader all(true);
+    onScreen.setWorldOrigin(Point{10, 20});
+    all.setWorldOrigin(Point{10, 20});
+    onScreen.resume();
+    all.resume();
+
+    ASSERT_TRUE(readUntil(onScreen, [](const auto& s) { return logo(s) && s.pointer == Point{113, 25}; }));
+    const WindowListEntry* e = logo(*onScreen.latest);
+    EXPECT_EQ(e->bounds.origin, (Point{30, 40}));
+    EXPECT_GE(e->bounds.width(), 300);
+    EXPECT_LE(e->bounds.width(), 304);
+    EXPECT_GE(e->bounds.height(), 200);
+    EXPECT_LE(e->bounds.height(), 204);
+    EXPECT_GE(onScreen.latest->reading.capturedAt, 0);
+    EXPECT_LE(onScreen.latest->reading.capturedAt, systemUptime());
+
+    // Both readers share the one worker thread.
+    ASSERT_TRUE(readUntil(all, [](const auto& s) { return logo(s) != nullptr; }));
+
+    onScreen.suspend();
+    all.suspend();
+    // Let answers still on their way arrive and be dropped before the server goes.
+    QElapsedTimer timer;
+    timer.start();
+    while ((onScreen.isInFlight() || all.isInFlight()) && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(onScreen.latest);
+}
+
+TEST_F(WindowGeometryReaderXvfbTest, KeepsAnsweringWhenTheServerGoesAwayAndComesBack) {
+    WindowGeometryReader reader(false, nullptr, [] { return Point{}; });
+    reader.resume();
+    ASSERT_TRUE(readUntil(reader, [](const auto& s) { return s.reading.entries.has_value(); }));
+
+    int number = server.number();
+    server.stopServer();
+    ASSERT_TRUE(readUntil(reader, [](const auto& s) { return !s.reading.entries.has_value(); }))
+        << "a broken connection completes the read without a list";
+
+    ASSERT_TRUE(server.startOn(number));
+    ASSERT_GT(server.run({"xlogo", "-geometry", "100x100+5+5"}), 0);
+    EXPECT_TRUE(readUntil(reader, [](const auto& s) { return logo(s) != nullptr; })) << "the next reads connect anew";
+}
+
+}  // namespace
+}  // namespace quill

@@ -32,7 +32,7 @@ protected:
         }
         if (!entries) ADD_FAILURE() << "no list";
         ADD_FAILURE() << "clients said: " << server.clientLog();
-        if (auto d = list.fetch(WindowListScope::allWindows)) {
+        if (auto d = list.fetch()) {
             ADD_FAILURE() << "window manager " << d->hasWindowManager << ", desktop " << d->currentDesktop.value_or(999)
                           << ", " << d->stackingBottomToTop.size() << " stacked";
             for (const auto& w : d->windows) {
@@ -94,7 +94,7 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
     // Wait for the window manager before mapping clients, so both are managed.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto managed = [&](const auto&) {
-        auto d = list.fetch(WindowListScope::onScreen);
+        auto d = list.fetch();
         return d && d->hasWindowManager;
     };
     ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, managed));
@@ -119,7 +119,7 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
     EXPECT_GE(logo->bounds.width(), 300);
 
     // The frame's geometry as the server has it must be what the list reports.
-    auto desktop = list.fetch(WindowListScope::onScreen);
+    auto desktop = list.fetch();
     ASSERT_TRUE(desktop);
     for (const auto& w : desktop->windows) {
         if (w.window == logo->number) {

@@ -29,12 +29,18 @@ WindowGeometryReader::WindowGeometryReader(bool allWindows, Submit submit, Point
         };
     }
     if (!pointer_) {
-        auto source = std::make_shared<X11Pointer>();
+        // One main-thread connection serves the pointer queries of every reader.
+        static std::weak_ptr<X11Pointer> sharedPointer;
+        auto source = sharedPointer.lock();
+        if (!source) {
+            source = std::make_shared<X11Pointer>();
+            sharedPointer = source;
+        }
         pointerSource_ = source;
         pointer_ = [this, raw = source.get()]() -> Point {
-            auto state = raw->query();
-            if (!state) return Point{};
-            return Point{state->location.x - worldOrigin_.x, state->location.y - worldOrigin_.y};
+            // While the server cannot be asked, the last known place is the best answer.
+            if (auto state = raw->query()) lastPointer_ = state->location;
+            return Point{lastPointer_.x - worldOrigin_.x, lastPointer_.y - worldOrigin_.y};
         };
     }
 }

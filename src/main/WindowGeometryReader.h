@@ -86,6 +86,7 @@ private:
     // Completions hold the reader only through this, so an answer for a destroyed reader is dropped.
     std::shared_ptr<WindowGeometryReader*> self_;
     std::shared_ptr<void> pointerSource_;
+    Point lastPointer_;  // root coordinates
 };
 
 // The one thread on which every window-list read of the application runs, on its own X connection,

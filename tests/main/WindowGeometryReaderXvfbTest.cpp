@@ -97,19 +97,24 @@ TEST_F(WindowGeometryReaderXvfbTest, ReturnsTheClientWindowAndThePointerInWorldS
     EXPECT_FALSE(onScreen.latest);
 }
 
-TEST_F(WindowGeometryReaderXvfbTest, KeepsAnsweringWhenTheServerGoesAwayAndComesBack) {
+TEST_F(WindowGeometryReaderXvfbTest, KeepsAnsweringWhenTheConnectionBreaksOrTheServerGoes) {
+    ASSERT_GT(server.run({"xlogo", "-geometry", "100x100+5+5"}), 0);
     WindowGeometryReader reader(false, nullptr, [] { return Point{}; });
     reader.resume();
-    ASSERT_TRUE(readUntil(reader, [](const auto& s) { return s.reading.entries.has_value(); }));
+    ASSERT_TRUE(readUntil(reader, [](const auto& s) { return logo(s) != nullptr; }));
 
-    int number = server.number();
-    server.stopServer();
-    ASSERT_TRUE(readUntil(reader, [](const auto& s) { return !s.reading.entries.has_value(); }))
-        << "a broken connection completes the read without a list";
-
-    ASSERT_TRUE(server.startOn(number));
+    if (!server.restart()) GTEST_SKIP() << "the display number was taken during the restart";
     ASSERT_GT(server.run({"xlogo", "-geometry", "100x100+5+5"}), 0);
-    EXPECT_TRUE(readUntil(reader, [](const auto& s) { return logo(s) != nullptr; })) << "the next reads connect anew";
+    EXPECT_TRUE(readUntil(reader, [](const auto& s) { return logo(s) != nullptr; }))
+        << "the reads after a broken connection connect anew";
+
+    server.stopServer();
+    EXPECT_TRUE(readUntil(reader, [](const auto& s) { return !s.reading.entries.has_value(); }))
+        << "without a server every read still completes, without a list";
+    QElapsedTimer timer;
+    timer.start();
+    while (reader.isInFlight() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(reader.isInFlight());
 }
 
 }  // namespace

@@ -218,12 +218,12 @@ bool X11WindowList::ensureConnected() {
 }
 
 std::optional<std::vector<WindowListEntry>> X11WindowList::read(WindowListScope scope, Point worldOrigin) {
-    auto desktop = fetch(scope);
+    auto desktop = fetch();
     if (!desktop) return std::nullopt;
     return windowListFromProperties(*desktop, scope, worldOrigin, std::int32_t(getpid()));
 }
 
-std::optional<X11DesktopProperties> X11WindowList::fetch(WindowListScope) {
+std::optional<X11DesktopProperties> X11WindowList::fetch() {
     if (!ensureConnected()) {
         connection_.reset();
         return std::nullopt;

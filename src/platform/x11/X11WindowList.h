@@ -26,7 +26,7 @@ public:
     // std::nullopt when the server cannot be reached or the connection broke during the read; the
     // connection is then dropped and made anew by the next read. Windows that vanish while they are
     // read are left out.
-    std::optional<X11DesktopProperties> fetch(WindowListScope scope);
+    std::optional<X11DesktopProperties> fetch();
     std::optional<std::vector<WindowListEntry>> read(WindowListScope scope, Point worldOrigin);
 
     bool isConnected() const;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -32,14 +33,21 @@ protected:
         app_.reset();
     }
 
-    // A window of this very process, as our own settings window would be.
-    void openOwnWindow(int x, int y, int w, int h) {
-        own_ = xcb_connect(server.display().c_str(), nullptr);
+    // A window of this very process: an ordinary one like our settings window, or a click-through
+    // one like our snow windows (empty input region).
+    void openOwnWindow(int x, int y, int w, int h, bool clickThrough = false) {
+        if (!own_) own_ = xcb_connect(server.display().c_str(), nullptr);
         ASSERT_FALSE(xcb_connection_has_error(own_));
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(own_)).data;
         xcb_window_t window = xcb_generate_id(own_);
+        const std::uint32_t overrideRedirect = 1;
         xcb_create_window(own_, XCB_COPY_FROM_PARENT, window, screen->root, x, y, w, h, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        if (clickThrough) {
+            xcb_shape_rectangles(own_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
+                                 0, nullptr);
+        }
         xcb_map_window(own_, window);
         xcb_aux_sync();
     }
@@ -79,7 +87,9 @@ protected:
 
 TEST_F(GlobalButtonMonitorTest, ReportsLeftPressAndReleaseInOtherWindowsOnly) {
     ASSERT_GT(server.run({"xlogo", "-geometry", "200x200+50+50"}), 0);
+    processFor(100);  // let xlogo map its window first: our snow window must lie above it
     openOwnWindow(400, 50, 200, 200);
+    openOwnWindow(0, 0, 1280, 800, true);
     std::vector<GlobalButtonEvent> events;
     GlobalButtonMonitor monitor([&](const GlobalButtonEvent& e) { events.push_back(e); }, server.display());
     ASSERT_TRUE(monitor.isRunning());

@@ -24,10 +24,27 @@ protected:
         X11WindowList& list, WindowListScope scope,
         const std::function<bool(const std::vector<WindowListEntry>&)>& pred, Point origin = {0, 0}) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+        std::optional<std::vector<WindowListEntry>> entries;
         while (std::chrono::steady_clock::now() < deadline) {
-            auto entries = list.read(scope, origin);
+            entries = list.read(scope, origin);
             if (entries && pred(*entries)) return entries;
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        if (!entries) ADD_FAILURE() << "no list";
+        ADD_FAILURE() << "clients said: " << server.clientLog();
+        if (auto d = list.fetch()) {
+            ADD_FAILURE() << "window manager " << d->hasWindowManager << ", desktop " << d->currentDesktop.value_or(999)
+                          << ", " << d->stackingBottomToTop.size() << " stacked";
+            for (const auto& w : d->windows) {
+                ADD_FAILURE() << "window " << w.window << " " << w.wmClassName.value_or("?") << " map "
+                              << int(w.mapState) << " desktop " << w.desktop.value_or(999) << " states "
+                              << w.states.size() << " override " << w.overrideRedirect;
+            }
+        }
+        for (const auto& e : entries.value_or(std::vector<WindowListEntry>{})) {
+            ADD_FAILURE() << "listed: " << e.ownerName << " " << e.title << " layer " << e.layer << " at "
+                          << e.bounds.minX() << "," << e.bounds.minY() << " " << e.bounds.width() << "x"
+                          << e.bounds.height();
         }
         return std::nullopt;
     }
@@ -77,7 +94,7 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
     // Wait for the window manager before mapping clients, so both are managed.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     auto managed = [&](const auto&) {
-        auto d = list.fetch(WindowListScope::onScreen);
+        auto d = list.fetch();
         return d && d->hasWindowManager;
     };
     ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, managed));
@@ -95,13 +112,14 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
     const auto* clock = find(*entries, "XClock");
     const auto* logo = find(*entries, "XLogo");
     ASSERT_TRUE(clock && logo);
-    EXPECT_LT(clock - entries->data(), logo - entries->data()) << "front-most first";
+    const std::uint32_t clockId = clock->number;
+    const std::uint32_t logoId = logo->number;
     // The window manager puts its frame's outer corner where the client asked to be.
     EXPECT_EQ(logo->bounds.origin, (Point{100, 120}));
     EXPECT_GE(logo->bounds.width(), 300);
 
     // The frame's geometry as the server has it must be what the list reports.
-    auto desktop = list.fetch(WindowListScope::onScreen);
+    auto desktop = list.fetch();
     ASSERT_TRUE(desktop);
     for (const auto& w : desktop->windows) {
         if (w.window == logo->number) {
@@ -111,10 +129,22 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
         }
     }
 
+    // Front-most first, following the window manager's restacking.
+    auto frontMost = [&](std::uint32_t id) {
+        return [id](const std::vector<WindowListEntry>& l) {
+            for (const auto& e : l) {
+                if (e.layer == WindowListEntry::normalLayer) return e.number == id;
+            }
+            return false;
+        };
+    };
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(logoId)})));
+    EXPECT_TRUE(readUntil(list, WindowListScope::onScreen, frontMost(logoId)));
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(clockId)})));
+    EXPECT_TRUE(readUntil(list, WindowListScope::onScreen, frontMost(clockId)));
+
     // Minimised: gone from the on-screen list, still in the all-windows list.
-    std::string id = std::to_string(logo->number);
-    pid_t minimise = server.run({"xdotool", "windowminimize", id});
-    ASSERT_GT(minimise, 0);
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowminimize", std::to_string(logoId)})));
     auto hidden = readUntil(list, WindowListScope::onScreen, [&](const auto& l) { return !find(l, "XLogo"); });
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(find(*hidden, "XLogo"));
@@ -126,15 +156,17 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
 TEST_F(X11WindowListTest, ABrokenConnectionFailsTheReadAndTheNextReadConnectsAgain) {
     X11WindowList list(server.display());
     ASSERT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
-    int number = server.number();
+    ASSERT_TRUE(list.isConnected());
+
+    if (!server.restart()) GTEST_SKIP() << "the display number was taken during the restart";
+    EXPECT_FALSE(list.read(WindowListScope::onScreen, {0, 0}));
+    EXPECT_FALSE(list.isConnected());
+    EXPECT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
+    EXPECT_TRUE(list.isConnected());
 
     server.stopServer();
     EXPECT_FALSE(list.read(WindowListScope::onScreen, {0, 0}));
-    EXPECT_FALSE(list.isConnected());
-
-    ASSERT_TRUE(server.startOn(number));
-    EXPECT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
-    EXPECT_TRUE(list.isConnected());
+    EXPECT_FALSE(list.read(WindowListScope::allWindows, {0, 0}));
 }
 
 }  // namespace

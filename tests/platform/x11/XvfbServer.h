@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -32,13 +33,24 @@ public:
 
     // Tries display numbers 150...199; false when none could be started.
     bool start(const std::string& screen = "1280x800x24") {
-        for (int n = 150; n < 200; ++n) {
+        // Start at a different number per process, so tests running side by side rarely race.
+        const int first = int(getpid() % 50);
+        for (int i = 0; i < 50; ++i) {
+            const int n = 150 + (first + i) % 50;
             if (exists("/tmp/.X" + std::to_string(n) + "-lock") || exists("/tmp/.X11-unix/X" + std::to_string(n))) {
                 continue;
             }
             if (startOn(n, screen)) return true;
         }
         return false;
+    }
+
+    // Stops the server and starts a fresh one on the same number, as after a server restart: every
+    // client connection breaks. False when another test took the number in between.
+    bool restart() {
+        const int number = number_;
+        stopServer();
+        return startOn(number);
     }
 
     // Starts the server on a given number again (after stopServer()); false when it does not come up.
@@ -50,6 +62,11 @@ public:
         while (std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (waitpid(pid, &status, WNOHANG) == pid) return false;  // display taken meanwhile
+            // The lock must be ours: another test may have won this number a moment earlier.
+            if (lockOwner(number) != pid) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                continue;
+            }
             xcb_connection_t* c = xcb_connect(name.c_str(), nullptr);
             bool up = !xcb_connection_has_error(c);
             xcb_disconnect(c);
@@ -66,6 +83,17 @@ public:
     }
 
     const std::string& display() const { return display_; }
+
+    // What the clients wrote to standard error so far.
+    std::string clientLog() const {
+        std::string text;
+        if (FILE* f = std::fopen((privateHome_ + "/clients.log").c_str(), "r")) {
+            char buffer[4096];
+            while (std::size_t n = std::fread(buffer, 1, sizeof buffer, f)) text.append(buffer, n);
+            std::fclose(f);
+        }
+        return text;
+    }
     int number() const { return number_; }
 
     // Starts a client program on this server; it is stopped with the server.
@@ -130,6 +158,15 @@ private:
         return lstat(path.c_str(), &st) == 0;
     }
 
+    static pid_t lockOwner(int number) {
+        FILE* f = std::fopen(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), "r");
+        if (!f) return -1;
+        long owner = -1;
+        if (std::fscanf(f, "%ld", &owner) != 1) owner = -1;
+        std::fclose(f);
+        return pid_t(owner);
+    }
+
     static void terminate(pid_t pid) {
         if (pid <= 0) return;
         kill(pid, SIGTERM);
@@ -173,7 +210,9 @@ private:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // Clients' complaints are kept for a failing test to show.
+        std::string errors = client ? privateHome_ + "/clients.log" : "/dev/null";
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         pid_t pid = -1;
         int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);

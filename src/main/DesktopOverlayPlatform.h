@@ -46,7 +46,8 @@ public:
     virtual Point pointerLocation() = 0;
     virtual std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout& layout,
                                                         double opacity) = 0;
-    virtual std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo& screen, std::function<void(double)> onFrame) = 0;
+    virtual std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo& screen,
+                                                       std::function<void(double)> onFrame) = 0;
     // Registers the notification handlers; called once, by the stage's creation.
     virtual void observe(Observers observers) = 0;
 };

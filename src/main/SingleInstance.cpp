@@ -1,21 +1,20 @@
 #include "main/SingleInstance.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <utility>
 
 namespace quill {
 
 namespace {
 
-[[noreturn]] void throwPosix(int code) {
-    throw std::system_error(code != 0 ? code : EIO, std::generic_category());
-}
+[[noreturn]] void throwPosix(int code) { throw std::system_error(code != 0 ? code : EIO, std::generic_category()); }
 
 std::filesystem::path homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -25,8 +24,7 @@ std::filesystem::path homeFolder() {
 
 }  // namespace
 
-SingleInstance::SingleInstance(SingleInstance&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)) {}
+SingleInstance::SingleInstance(SingleInstance&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
 
 SingleInstance& SingleInstance::operator=(SingleInstance&& other) noexcept {
     if (this != &other) {

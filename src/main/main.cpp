@@ -1,3 +1,5 @@
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -5,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <xcb/xcb.h>
 
 #include "main/AppController.h"
 #include "main/DesktopOverlayPlatform.h"

@@ -209,18 +209,26 @@ harness_mean_color() {
         sed -n '2s/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' | awk '{printf "%d %d %d\n", $1, $2, $3}'
 }
 
-# Client windows from bottom to top, as the window manager stacks them (decimal ids).
-harness_stacking() {
-    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g' | tr ' ' '\n' | grep -v '^$' |
-        while read -r id; do printf '%d\n' "$id"; done
+# The child of the root window that holds window $1 (the window manager's frame, or the window).
+harness_toplevel() {
+    local id=$1 parent
+    while :; do
+        parent=$(xwininfo -id "$id" -children | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        if [ -z "$parent" ] || xwininfo -id "$parent" -children | grep -q 'Parent window id: 0x0'; then
+            printf '%d\n' "$id"
+            return 0
+        fi
+        id=$parent
+    done
 }
 
-# Position of window $1 in the stacking list (higher is further front), -1 when absent.
-harness_stack_index() {
-    local i=0 id
+# Position of window $1 among the root's children from the top (0 is frontmost); -1 when absent.
+harness_stack_depth() {
+    local top i=0 id
+    top=$(harness_toplevel "$1")
     while read -r id; do
-        [ "$id" = "$1" ] && { echo "$i"; return 0; }
+        [ "$((id))" = "$top" ] && { echo "$i"; return 0; }
         i=$((i + 1))
-    done < <(harness_stacking)
+    done < <(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p')
     echo -1
 }

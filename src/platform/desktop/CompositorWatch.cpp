@@ -1,8 +1,9 @@
 #include "platform/desktop/CompositorWatch.h"
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <string>
-#include <xcb/xcb.h>
 
 #include "platform/desktop/X11.h"
 

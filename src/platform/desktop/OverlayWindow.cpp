@@ -1,8 +1,9 @@
 #include "platform/desktop/OverlayWindow.h"
 
-#include <QShowEvent>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+
+#include <QShowEvent>
 
 #include "platform/desktop/X11.h"
 
@@ -11,15 +12,15 @@ namespace quill {
 namespace {
 
 constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-constexpr std::uint32_t netWmStateAdd = 1;
-constexpr std::uint32_t sourceApplication = 1;
 
 }  // namespace
 
 OverlayWindow::OverlayWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
-                          Qt::NoDropShadowWindowHint) {
+    // Not managed by the window manager: a manager puts a frame around a managed window, and
+    // frames do not follow the client's input shape, so the frame would catch every click.
+    // An unmanaged window stays above managed ones and is on every desktop by nature.
+    : QWidget(parent, Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -51,23 +52,20 @@ void OverlayWindow::applyHints(bool mapped) {
     if (!c || !window) return;
 
     // An empty input shape: the server delivers every pointer event to the window below.
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
-                         nullptr);
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr);
 
     const std::uint32_t state = x11::atom("_NET_WM_STATE");
     const std::uint32_t states[] = {x11::atom("_NET_WM_STATE_ABOVE"), x11::atom("_NET_WM_STATE_STICKY"),
-                                    x11::atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                    x11::atom("_NET_WM_STATE_SKIP_PAGER")};
+                                    x11::atom("_NET_WM_STATE_SKIP_TASKBAR"), x11::atom("_NET_WM_STATE_SKIP_PAGER")};
     const std::uint32_t desktop = x11::atom("_NET_WM_DESKTOP");
     if (!mapped) {
-        // Before mapping, the window manager reads these properties once.
+        // Told to pagers, taskbars and compositors, which read them also from unmanaged windows.
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32, 4, states);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     } else {
-        // A mapped window asks the window manager instead.
-        x11::sendRootMessage(window, state, netWmStateAdd, states[0], states[1], sourceApplication);
-        x11::sendRootMessage(window, state, netWmStateAdd, states[2], states[3], sourceApplication);
-        x11::sendRootMessage(window, desktop, allDesktops, sourceApplication);
+        // Above everything mapped before it.
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     }
     xcb_flush(c);
 }

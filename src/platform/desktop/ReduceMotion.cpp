@@ -1,9 +1,10 @@
 #include "platform/desktop/ReduceMotion.h"
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <xcb/xcb.h>
 
 #include "platform/desktop/MediaClock.h"
 #include "platform/desktop/X11.h"

@@ -1,10 +1,11 @@
 #include "platform/desktop/ReopenChannel.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
-#include <sys/stat.h>
 
 namespace quill {
 

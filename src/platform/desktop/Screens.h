@@ -22,7 +22,7 @@ struct ScreenInfo {
     std::string identifier;  // never empty, unique within one list
     Rect frame;
     Rect visibleFrame;
-    double refreshRate = 60;            // clamped to minimumRate...maximumRate
+    double refreshRate = 60;             // clamped to minimumRate...maximumRate
     std::optional<double> reportedRate;  // what the screen said, when it said anything usable
     bool operator==(const ScreenInfo&) const = default;
 

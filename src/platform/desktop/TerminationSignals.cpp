@@ -1,9 +1,10 @@
 #include "platform/desktop/TerminationSignals.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace quill {
 

@@ -1,9 +1,10 @@
 #include "platform/desktop/X11.h"
 
+#include <xcb/xcb.h>
+
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
-#include <xcb/xcb.h>
 
 namespace quill::x11 {
 

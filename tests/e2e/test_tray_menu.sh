@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The tray icon sits in the panel's tray; its menu pauses the snow (the windows fade out and
+# close) and resumes it (they come back).
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+build=${1:?build folder}
+harness_need tint2
+harness_start 1024x768
+harness_start_quillmere "$build"
+harness_wait_snow_windows 1 15 || harness_fail "no snow window"
+
+tray_icon() {
+    local w geometry
+    for w in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
+        read -r _ _ width height < <(harness_geometry "$w")
+        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
+icon=$(tray_icon)
+[ -z "$(harness_windows_named 'Quillmere Settings')" ] || harness_fail "Settings opened although a tray exists"
+
+menu_windows() { xwininfo -root -children | grep -c '("quillmere" "quillmere")' || true; }
+
+choose_first_item() {
+    local before
+    before=$(menu_windows)
+    read -r x y w h < <(harness_geometry "$icon")
+    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    xdotool click 1
+    harness_wait_for 5 bash -c "[ \$(xwininfo -root -children | grep -c '(\"quillmere\" \"quillmere\")') -gt $before ]" ||
+        harness_fail "the tray menu did not open"
+    sleep 0.3
+    xdotool key Down Return
+}
+
+choose_first_item  # "Pause Snow"
+harness_wait_snow_windows 0 5 || harness_fail "pausing did not close the snow windows"
+harness_quillmere_running || harness_fail "quillmere ended"
+
+choose_first_item  # "Resume Snow"
+harness_wait_snow_windows 1 5 || harness_fail "resuming did not bring the snow windows back"
+echo "PASS"

@@ -24,7 +24,8 @@ xwininfo -id "$snow" | grep -q 'Override Redirect State: yes' || harness_fail "t
 xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$snow")" && harness_fail "the snow window is a task"
 
 read -r cx cy cw ch < <(harness_geometry "$client")
-xdotool mousemove --sync $((cx + cw / 2)) $((cy + ch / 2))
+xdotool mousemove $((cx + cw / 2)) $((cy + ch / 2))
+sleep 0.2
 xdotool click 1
 harness_wait_for 5 grep -q ButtonPress "$HARNESS_DIR/xev.out" || harness_fail "the click did not reach the client"
 

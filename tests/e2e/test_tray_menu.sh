@@ -30,7 +30,8 @@ choose_first_item() {
     local before
     before=$(menu_windows)
     read -r x y w h < <(harness_geometry "$icon")
-    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 0.2
     xdotool click 1
     harness_wait_for 5 bash -c "[ \$(xwininfo -root -children | grep -c '(\"quillmere\" \"quillmere\")') -gt $before ]" ||
         harness_fail "the tray menu did not open"

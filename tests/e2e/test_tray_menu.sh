@@ -39,7 +39,17 @@ choose_first_item() {
     xdotool key Down Return
 }
 
+snow=$(harness_snow_windows)
 choose_first_item  # "Pause Snow"
+# The windows fade out over half a second before they close.
+partial=0
+for _ in $(seq 1 100); do
+    value=$(xprop -id "$snow" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.*= //p')
+    if [ -n "$value" ] && ((value > 0 && value < 4294967295)); then partial=1; break; fi
+    harness_window_exists --name '^Quillmere Snow$' || break
+    sleep 0.01
+done
+((partial)) || harness_fail "no partial opacity seen while pausing"
 harness_wait_snow_windows 0 5 || harness_fail "pausing did not close the snow windows"
 harness_quillmere_running || harness_fail "quillmere ended"
 

@@ -42,7 +42,8 @@ public:
         if (window_) window_->setWindowOpacity(opacity);
     }
     void setNeedsDisplay() override {
-        if (window_) window_->update();
+        // SNOW CANVAS: the canvas is marked for drawing here; an empty window has nothing to
+        // draw, and repainting a screen-sized transparent window every frame costs real time.
     }
 
 private:

@@ -21,13 +21,13 @@ namespace {
 class SnowWindow final : public SnowSurface {
 public:
     SnowWindow(const ScreenInfo& screen, const ScreenLayout& layout, double opacity) : window_(new OverlayWindow) {
-        const Rect root = layout.toRoot(screen.frame);
+        const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
         window_->setObjectName(QStringLiteral("snow-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Snow"));
-        window_->placeOn(QRect(static_cast<int>(clampToInteger(root.minX(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(root.minY(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(root.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(root.height(), 1, 1'000'000))));
+        window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))));
         window_->setWindowOpacity(opacity);
         window_->present();
         window_->raise();
@@ -74,7 +74,7 @@ public:
     bool canShowTranslucentWindows() override { return compositor_.isActive(); }
     Point pointerLocation() override {
         const QPoint p = QCursor::pos();
-        return {static_cast<double>(p.x()), static_cast<double>(p.y())};
+        return rootPointFromToolkit(p.x(), p.y());
     }
     std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout& layout,
                                                 double opacity) override {

@@ -46,6 +46,7 @@ ScreenLayout makeScreenLayout(const std::vector<RawScreen>& raw, std::size_t pri
         Rect visible = s.visibleFrame.standardized();
         if (!visible.isFinite() || visible.isEmpty()) visible = s.frame.standardized();
         info.visibleFrame = visible.offsetBy(-layout.primaryOrigin.x, -layout.primaryOrigin.y);
+        info.scale = std::isfinite(s.scale) && s.scale > 0 ? s.scale : 1.0;
         const double rate = s.refreshRate;
         if (std::isfinite(rate) && rate > 0) {
             info.reportedRate = rate;
@@ -73,12 +74,33 @@ ScreenLayout currentScreenLayout() {
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const QScreen* s = screens[i];
         if (s == primary) primaryIndex = static_cast<std::size_t>(i);
+        // A scaled screen keeps its device-pixel origin; only distances from it are scaled.
+        const double dpr = s->devicePixelRatio();
         const QRect g = s->geometry();
         const QRect a = s->availableGeometry();
-        raw.push_back(RawScreen{s->name().toStdString(), Rect(g.x(), g.y(), g.width(), g.height()),
-                                Rect(a.x(), a.y(), a.width(), a.height()), s->refreshRate()});
+        raw.push_back(RawScreen{
+            s->name().toStdString(), Rect(g.x(), g.y(), g.width() * dpr, g.height() * dpr),
+            Rect(g.x() + (a.x() - g.x()) * dpr, g.y() + (a.y() - g.y()) * dpr, a.width() * dpr, a.height() * dpr),
+            s->refreshRate(), dpr});
     }
     return makeScreenLayout(raw, primaryIndex);
+}
+
+Point rootPointFromToolkit(double x, double y) {
+    const QPoint p(static_cast<int>(clampToInteger(x, -1'000'000, 1'000'000)),
+                   static_cast<int>(clampToInteger(y, -1'000'000, 1'000'000)));
+    const QScreen* s = QGuiApplication::screenAt(p);
+    if (!s) return {x, y};
+    const double dpr = s->devicePixelRatio();
+    const QPoint o = s->geometry().topLeft();
+    return {o.x() + (x - o.x()) * dpr, o.y() + (y - o.y()) * dpr};
+}
+
+Rect toolkitRectFromRoot(const Rect& root, const ScreenInfo& screen, const ScreenLayout& layout) {
+    const Rect screenRoot = layout.toRoot(screen.frame);
+    const double k = screen.scale;
+    return Rect(screenRoot.minX() + (root.minX() - screenRoot.minX()) / k,
+                screenRoot.minY() + (root.minY() - screenRoot.minY()) / k, root.width() / k, root.height() / k);
 }
 
 }  // namespace quill

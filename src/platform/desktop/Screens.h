@@ -14,6 +14,7 @@ struct RawScreen {
     Rect frame;
     Rect visibleFrame;
     double refreshRate = 0;  // 0 or NaN when the screen reports none
+    double scale = 1;        // device pixels per toolkit unit
     bool operator==(const RawScreen&) const = default;
 };
 
@@ -24,6 +25,7 @@ struct ScreenInfo {
     Rect visibleFrame;
     double refreshRate = 60;             // clamped to minimumRate...maximumRate
     std::optional<double> reportedRate;  // what the screen said, when it said anything usable
+    double scale = 1;                    // device pixels per toolkit unit on this screen
     bool operator==(const ScreenInfo&) const = default;
 
     static constexpr double minimumRate = 30;
@@ -51,7 +53,12 @@ ScreenLayout makeScreenLayout(const std::vector<RawScreen>& raw, std::size_t pri
 // there is no screen or it reports no rate or one below 30.
 double heldFrameRate(const std::optional<ScreenInfo>& first);
 
-// The screens Qt knows of now.
+// The screens Qt knows of now, in device pixels (root coordinates), also when the toolkit scales.
 ScreenLayout currentScreenLayout();
+
+// Root coordinates of a point the toolkit gives in its own units, and a root rectangle of one
+// screen in toolkit units.
+Point rootPointFromToolkit(double x, double y);
+Rect toolkitRectFromRoot(const Rect& root, const ScreenInfo& screen, const ScreenLayout& layout);
 
 }  // namespace quill

@@ -72,3 +72,21 @@ TEST(ScreensTest, RatesAreClampedAndTheHeldRateFallsBackTo60) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST(ScreensTest, AScaledScreenKeepsItsOriginAndScalesDistancesFromIt) {
+    const ScreenLayout layout = makeScreenLayout(
+        {{"a", Rect(0, 0, 800, 600), Rect(0, 0, 800, 600), 60, 1}, {"b", Rect(800, 0, 800, 600), Rect(), 60, 2}}, 0);
+    const ScreenInfo& b = layout.screens[1];
+    EXPECT_EQ(b.scale, 2);
+    EXPECT_EQ(toolkitRectFromRoot(Rect(800, 0, 800, 600), b, layout), Rect(800, 0, 400, 300));
+    EXPECT_EQ(toolkitRectFromRoot(Rect(1000, 100, 200, 100), b, layout), Rect(900, 50, 100, 50));
+    EXPECT_EQ(toolkitRectFromRoot(Rect(0, 0, 800, 600), layout.screens[0], layout), Rect(0, 0, 800, 600));
+    // A nonsensical scale counts as 1.
+    EXPECT_EQ(makeScreenLayout({{"c", Rect(0, 0, 10, 10), Rect(), 60, 0}}, 0).screens[0].scale, 1);
+}
+
+}  // namespace
+}  // namespace quill

@@ -44,7 +44,7 @@ choose_first_item  # "Pause Snow"
 # The windows fade out over half a second before they close.
 partial=0
 for _ in $(seq 1 100); do
-    value=$(xprop -id "$snow" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.*= //p')
+    value=$(xprop -id "$snow" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.*= //p' || true)
     if [ -n "$value" ] && ((value > 0 && value < 4294967295)); then partial=1; break; fi
     harness_window_exists --name '^Quillmere Snow$' || break
     sleep 0.01
@@ -55,4 +55,26 @@ harness_quillmere_running || harness_fail "quillmere ended"
 
 choose_first_item  # "Resume Snow"
 harness_wait_snow_windows 1 5 || harness_fail "resuming did not bring the snow windows back"
+
+# With Reduce Motion there is no fade: the windows close at once and come back fully opaque.
+kill -TERM "$QUILLMERE_PID"
+wait "$QUILLMERE_PID" || harness_fail "SIGTERM gave a failure status"
+QUILLMERE_REDUCE_MOTION=1 harness_start_quillmere "$build"
+harness_wait_snow_windows 1 15 || harness_fail "no snow window with Reduce Motion"
+harness_wait_for 10 tray_icon || harness_fail "no tray icon after the restart"
+icon=$(tray_icon)
+snow=$(harness_snow_windows)
+choose_first_item  # "Pause Snow"
+for _ in $(seq 1 50); do
+    value=$(xprop -id "$snow" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.*= //p' || true)
+    [ -z "$value" ] || ((value == 0 || value == 4294967295)) || harness_fail "a fade under Reduce Motion ($value)"
+    harness_window_exists --name '^Quillmere Snow$' || break
+    sleep 0.01
+done
+harness_wait_snow_windows 0 5 || harness_fail "pausing under Reduce Motion did not close the snow windows"
+choose_first_item  # "Resume Snow"
+harness_wait_snow_windows 1 5 || harness_fail "resuming under Reduce Motion did not reopen"
+snow=$(harness_snow_windows)
+value=$(xprop -id "$snow" _NET_WM_WINDOW_OPACITY 2>/dev/null | sed -n 's/.*= //p' || true)
+[ -z "$value" ] || ((value == 4294967295)) || harness_fail "resumed under Reduce Motion at opacity $value"
 echo "PASS"

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "main/SettingsWindow.h"
 #include "platform/desktop/TrayIcon.h"

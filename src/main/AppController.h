@@ -80,8 +80,8 @@ private:
     SnowOptions storedOptions_;
     // UPDATES: the AppUpdater is created here, between the options and the desktop stage.
     std::unique_ptr<DesktopOverlay> desktop_;
+    std::unique_ptr<QMenu> statusMenu_;  // outlives the tray icon that shows it
     std::unique_ptr<TrayIcon> statusItem_;
-    std::unique_ptr<QMenu> statusMenu_;
     QAction* pauseItem_ = nullptr;
     QAction* playItem_ = nullptr;
     std::unique_ptr<SnowSettingsWindow> settingsWindow_;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+
+namespace quill {
+
+// The Settings window: one fixed-size window that is built once and reused. Closing only hides
+// it. Its menu bar is the application's main menu. An Escape key press anywhere in the window
+// is first offered to `finishDecorationEditing`; when that returns true the key goes no further.
+class SnowSettingsWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int contentWidth = 490;
+    static constexpr int contentHeight = 626;
+
+    explicit SnowSettingsWindow(QWidget* parent = nullptr);
+    ~SnowSettingsWindow() override;
+
+    // Replaces the content (490 × 626).
+    void setContent(QWidget* content);
+
+    std::function<bool()> finishDecorationEditing;
+    // Told when the window is about to close (hide).
+    std::function<void()> willClose;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// The header shown at the top of Settings: the badge, the name and the version.
+QWidget* makeSettingsHeader(QWidget* parent = nullptr);
+
+}  // namespace quill

@@ -1,0 +1,95 @@
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include "main/AppController.h"
+#include "main/DesktopOverlayPlatform.h"
+#include "main/SingleInstance.h"
+#include "platform/desktop/ReopenChannel.h"
+#include "platform/desktop/TerminationSignals.h"
+
+namespace {
+
+const char* const failureMessage = "Quillmere couldn’t start";
+const char* const failureDetail =
+    "It couldn’t access its application support folder. Check your access to that folder and try again.";
+
+// True when the windowing system Qt will use can be reached. Snow needs X11; without an explicit
+// platform choice Qt is asked for it.
+bool displayAvailable() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb")) return true;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const bool ok = c && xcb_connection_has_error(c) == 0;
+    if (c) xcb_disconnect(c);
+    return ok;
+}
+
+int reportStartupFailure(bool hasDisplay, int& argc, char** argv) {
+    if (!hasDisplay) {
+        std::fprintf(stderr, "%s\n%s\n", failureMessage, failureDetail);
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QMessageBox alert;
+    alert.setWindowTitle(QStringLiteral("Quillmere"));
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(QString::fromUtf8(failureMessage));
+    alert.setInformativeText(QString::fromUtf8(failureDetail));
+    alert.exec();
+    return 1;
+}
+
+int handOver(int& argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // The running copy may still be starting up; give it a moment to listen.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (quill::ReopenChannel::sendRequest(500)) break;
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+    const bool hasDisplay = displayAvailable();
+
+    std::optional<quill::SingleInstance> instance;
+    try {
+        instance = quill::SingleInstance::acquire();
+    } catch (const std::exception&) {
+        return reportStartupFailure(hasDisplay, argc, argv);
+    }
+    if (!instance) return handOver(argc, argv);
+
+    if (!hasDisplay) {
+        std::fprintf(stderr, "Quillmere needs an X11 display; none could be opened (is DISPLAY set?).\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quillmere"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // SIGTERM, SIGINT and SIGHUP quit through the event loop so stored values are written.
+    quill::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+
+    quill::AppController controller(quill::makeQtOverlayPlatform(), quill::readStoredOptions());
+    quill::ReopenChannel reopen;
+    reopen.listen([&controller] { controller.handleReopen(); });
+    controller.applicationDidFinishLaunching();
+
+    // SETTINGS SEAM: the defaults store is flushed when the loop ends (aboutToQuit).
+    QApplication::exec();
+    return 0;
+}

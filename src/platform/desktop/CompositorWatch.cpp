@@ -1,0 +1,39 @@
+#include "platform/desktop/CompositorWatch.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/desktop/X11.h"
+
+namespace quill {
+
+CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent) {
+    active_ = query();
+    timer_.setInterval(pollMs);
+    connect(&timer_, &QTimer::timeout, this, &CompositorWatch::poll);
+    timer_.start();
+}
+
+bool CompositorWatch::query() const {
+    xcb_connection_t* c = x11::connection();
+    if (!c) return true;  // not on X11: the platform composites or has no such notion
+    const std::string name = "_NET_WM_CM_S" + std::to_string(x11::defaultScreenNumber());
+    const std::uint32_t selection = x11::atom(name.c_str());
+    if (!selection) return false;
+    auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    if (!reply) return false;
+    const bool owned = reply->owner != XCB_NONE;
+    std::free(reply);
+    return owned;
+}
+
+void CompositorWatch::poll() {
+    const bool now = query();
+    if (now == active_) return;
+    active_ = now;
+    emit activeChanged(now);
+}
+
+}  // namespace quill

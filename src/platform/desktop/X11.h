@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace quill::x11 {
+
+// The application's own X connection, or null when Qt does not run on X11 (offscreen, Wayland).
+xcb_connection_t* connection();
+// Root window and screen number of the default screen; 0 when there is no connection.
+std::uint32_t rootWindow();
+int defaultScreenNumber();
+
+std::uint32_t atom(const char* name, bool onlyIfExists = false);
+
+// Raw property bytes of a window, empty when missing or on error.
+std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t property);
+
+// Sends an EWMH client message to the root window about `window`.
+void sendRootMessage(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1 = 0,
+                     std::uint32_t d2 = 0, std::uint32_t d3 = 0);
+
+}  // namespace quill::x11

@@ -1,0 +1,234 @@
+# Sourced by the end-to-end tests and by scripts/start.sh: a private X desktop (Xvfb, openbox,
+# xcompmgr, tint2, a private session bus) with private XDG folders, and helpers to run the real
+# quillmere in it. Everything started here is stopped on exit, also when a test fails.
+#
+#   source tests/e2e/harness.sh
+#   harness_start [WIDTHxHEIGHT] [monitors]   # monitors > 1 splits the screen side by side
+#   harness_seed_options '{"intensity":1,"wind":0.3,"accumulation":false}'
+#   harness_start_quillmere "$build"
+#   ...
+# Tests exit 0 on success, 77 to skip, anything else on failure.
+
+HARNESS_PIDS=()
+HARNESS_DIR=""
+QUILLMERE_PID=""
+
+harness_log() { echo "[harness] $*" >&2; }
+
+harness_fail() {
+    echo "FAIL: $*" >&2
+    harness_dump
+    exit 1
+}
+
+harness_dump() {
+    [ -n "$HARNESS_DIR" ] || return 0
+    for f in "$HARNESS_DIR"/quillmere*.out "$HARNESS_DIR"/quillmere*.err; do
+        [ -s "$f" ] && { echo "--- $f" >&2; tail -n 40 "$f" >&2; }
+    done
+    return 0
+}
+
+harness_cleanup() {
+    local i pid
+    for ((i = ${#HARNESS_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${HARNESS_PIDS[$i]}
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${HARNESS_PIDS[@]}"; do
+        for _ in $(seq 1 30); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -9 "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    HARNESS_PIDS=()
+    if [ -n "$HARNESS_DIR" ] && [ -z "${HARNESS_KEEP:-}" ]; then
+        rm -rf "$HARNESS_DIR"
+    fi
+}
+trap harness_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+harness_need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed" >&2; exit 77; }
+    done
+}
+
+# Remembers a background process so that the cleanup stops it.
+harness_track() { HARNESS_PIDS+=("$1"); }
+
+harness_free_display() {
+    local n
+    for n in $(seq 90 250); do
+        if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Waits up to $1 seconds for the command in the other arguments to succeed.
+harness_wait_for() {
+    local timeout=$1
+    shift
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS <= deadline)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+harness_start() {
+    local size=${1:-1280x800} monitors=${2:-1}
+    harness_need Xvfb openbox xcompmgr xdotool xwininfo xprop import
+    HARNESS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-e2e.XXXXXX")
+    export HOME="$HARNESS_DIR/home"
+    export XDG_CONFIG_HOME="$HARNESS_DIR/config"
+    export XDG_DATA_HOME="$HARNESS_DIR/data"
+    export XDG_CACHE_HOME="$HARNESS_DIR/cache"
+    export XDG_RUNTIME_DIR="$HARNESS_DIR/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 0700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
+    unset WAYLAND_DISPLAY QUILLMERE_REDUCE_MOTION
+    export QT_QPA_PLATFORM=xcb
+
+    local n
+    n=$(harness_free_display) || harness_fail "no free display number"
+    export DISPLAY=":$n"
+    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset >"$HARNESS_DIR/xvfb.log" 2>&1 &
+    harness_track $!
+    harness_wait_for 10 xprop -root -len 0 _NET_SUPPORTED || harness_fail "Xvfb did not start on $DISPLAY"
+    HARNESS_WIDTH=${size%x*}
+    HARNESS_HEIGHT=${size#*x}
+
+    if ((monitors > 1)); then
+        harness_need xrandr
+        local w=$((HARNESS_WIDTH / monitors)) i x
+        for ((i = 0; i < monitors; i++)); do
+            x=$((i * w))
+            if ((i == 0)); then
+                xrandr --setmonitor "Q$i" "$w/300x$HARNESS_HEIGHT/200+$x+0" screen >/dev/null
+            else
+                xrandr --setmonitor "Q$i" "$w/300x$HARNESS_HEIGHT/200+$x+0" none >/dev/null
+            fi
+        done
+    fi
+
+    if command -v dbus-daemon >/dev/null 2>&1; then
+        dbus-daemon --session --nofork --address="unix:path=$XDG_RUNTIME_DIR/bus" \
+            >"$HARNESS_DIR/dbus.log" 2>&1 &
+        harness_track $!
+        export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+        harness_wait_for 5 test -S "$XDG_RUNTIME_DIR/bus" || harness_log "no private session bus"
+    else
+        export DBUS_SESSION_BUS_ADDRESS="disabled:"
+    fi
+
+    openbox --sm-disable >"$HARNESS_DIR/openbox.log" 2>&1 &
+    harness_track $!
+    harness_wait_for 10 harness_wm_running || harness_fail "openbox did not start"
+
+    if [ -z "${HARNESS_NO_COMPOSITOR:-}" ]; then harness_start_compositor; fi
+
+    if [ -z "${HARNESS_NO_PANEL:-}" ] && command -v tint2 >/dev/null 2>&1; then
+        tint2 >"$HARNESS_DIR/tint2.log" 2>&1 &
+        harness_track $!
+        harness_wait_for 10 harness_window_exists --class '^tint2$' || harness_log "tint2 shows no window"
+        sleep 0.5
+    fi
+}
+
+harness_start_compositor() {
+    xcompmgr >"$HARNESS_DIR/xcompmgr.log" 2>&1 &
+    HARNESS_COMPOSITOR_PID=$!
+    harness_track $!
+    sleep 0.5
+}
+
+harness_wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
+}
+
+harness_window_exists() { [ -n "$(xdotool search --onlyvisible "$@" 2>/dev/null)" ]; }
+
+# Writes the stored options: $1 is the options' JSON text, kept as a string under
+# "snow-options-v1" in the defaults file.
+harness_seed_options() {
+    local text=$1
+    text=${text//\\/\\\\}
+    text=${text//\"/\\\"}
+    mkdir -p "$XDG_CONFIG_HOME/quillmere"
+    chmod 0700 "$XDG_CONFIG_HOME/quillmere"
+    printf '{"snow-options-v1":"%s"}\n' "$text" >"$XDG_CONFIG_HOME/quillmere/defaults.json"
+    chmod 0600 "$XDG_CONFIG_HOME/quillmere/defaults.json"
+}
+
+harness_lock_file() { echo "$XDG_DATA_HOME/Tarnwick/instance.lock"; }
+
+# Starts the real application from the build folder $1; its output goes to the test folder.
+harness_start_quillmere() {
+    local build=$1
+    [ -x "$build/quillmere" ] || harness_fail "no quillmere in $build"
+    "$build/quillmere" >"$HARNESS_DIR/quillmere.out" 2>"$HARNESS_DIR/quillmere.err" &
+    QUILLMERE_PID=$!
+    harness_track "$QUILLMERE_PID"
+}
+
+harness_quillmere_running() { [ -n "$QUILLMERE_PID" ] && kill -0 "$QUILLMERE_PID" 2>/dev/null; }
+
+# Visible windows whose title is exactly $1.
+harness_windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
+
+harness_snow_windows() { harness_windows_named "Quillmere Snow"; }
+
+harness_wait_snow_windows() {
+    local count=$1 timeout=${2:-10}
+    harness_wait_for "$timeout" bash -c "[ \$(xdotool search --onlyvisible --name '^Quillmere Snow\$' 2>/dev/null | wc -l) -eq $count ]"
+}
+
+# "x y width height" of a window in root coordinates.
+harness_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+        /^  Width/ {w=$NF} /^  Height/ {h=$NF}
+        END {print x, y, w, h}'
+}
+
+harness_screenshot() { import -window root "$1"; }
+
+# The average colour of a root-window rectangle as "r g b" in 0...255.
+harness_mean_color() {
+    local x=$1 y=$2 w=$3 h=$4
+    import -window root -crop "${w}x${h}+${x}+${y}" +repage -resize 1x1! -depth 8 txt:- |
+        sed -n '2s/.*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' | awk '{printf "%d %d %d\n", $1, $2, $3}'
+}
+
+# The child of the root window that holds window $1 (the window manager's frame, or the window).
+harness_toplevel() {
+    local id=$1 parent
+    while :; do
+        parent=$(xwininfo -id "$id" -children | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+        if [ -z "$parent" ] || xwininfo -id "$parent" -children | grep -q 'Parent window id: 0x0'; then
+            printf '%d\n' "$id"
+            return 0
+        fi
+        id=$parent
+    done
+}
+
+# Position of window $1 among the root's children from the top (0 is frontmost); -1 when absent.
+harness_stack_depth() {
+    local top i=0 id
+    top=$(harness_toplevel "$1")
+    while read -r id; do
+        [ "$((id))" = "$top" ] && { echo "$i"; return 0; }
+        i=$((i + 1))
+    done < <(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p')
+    echo -1
+}

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "main/AppController.h"
+#include "main/FakeOverlayPlatform.h"
+#include "main/SettingsWindow.h"
+#include "main/TestApplication.h"
+#include "platform/desktop/TrayIcon.h"
+
+namespace quill {
+namespace {
+
+using testing::FakeDesktop;
+using testing::FakeOverlayPlatform;
+
+SnowOptions withSwitches(bool accumulation, bool fallingSnow, bool christmas) {
+    SnowOptions o = SnowOptions::presets[1];
+    o.accumulation = accumulation;
+    o.fallingSnow = fallingSnow;
+    o.christmas = christmas;
+    return o;
+}
+
+class AppControllerTest : public ::testing::Test {
+protected:
+    AppControllerTest() : desktop(std::make_shared<FakeDesktop>()) {
+        testing::testApplication();
+        desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
+        controller = std::make_unique<AppController>(std::make_unique<FakeOverlayPlatform>(desktop),
+                                                     withSwitches(true, true, false));
+        controller->applicationDidFinishLaunching();
+    }
+
+    struct MenuEntry {
+        QString title;
+        QKeySequence shortcut;
+        bool operator==(const MenuEntry&) const = default;
+    };
+    static std::vector<MenuEntry> entries(const QMenu* menu) {
+        std::vector<MenuEntry> out;
+        for (const QAction* a : menu->actions()) {
+            out.push_back(a->isSeparator() ? MenuEntry{"-", {}} : MenuEntry{a->text(), a->shortcut()});
+        }
+        return out;
+    }
+
+    std::shared_ptr<FakeDesktop> desktop;
+    std::unique_ptr<AppController> controller;
+};
+
+TEST_F(AppControllerTest, StatusMenuHasItsTitlesInOrder) {
+    const QKeySequence none;
+    EXPECT_EQ(entries(controller->statusMenu()),
+              (std::vector<MenuEntry>{{"Pause Snow", none},
+                                      {"Snow Play", none},
+                                      {"-", none},
+                                      {"Snow Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+                                      {"Christmas Settings…", none},
+                                      {"Decorations…", none},
+                                      {"-", none},
+                                      {"Quit Quillmere", QKeySequence(Qt::CTRL | Qt::Key_Q)}}));
+    EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
+}
+
+// The run state by effects, pause and accumulation.
+TEST_F(AppControllerTest, ApplyDerivesTheRunStateAndMenuItems) {
+    struct Case {
+        const char* name;
+        SnowOptions options;
+        bool paused;
+        bool desktopRunning, canPlay, playEnabled;
+        const char* pauseTitle;
+        bool pauseEnabled;
+    };
+    const Case cases[] = {
+        {"no effects", withSwitches(false, false, false), false, false, false, false, "Pause Snow", false},
+        {"no effects, paused", withSwitches(false, false, false), true, false, false, false, "Resume Snow", false},
+        {"paused", withSwitches(true, true, false), true, false, false, false, "Resume Snow", true},
+        {"no accumulation", withSwitches(false, true, false), false, true, false, false, "Pause Snow", true},
+        {"christmas only", withSwitches(false, false, true), false, true, false, false, "Pause Snow", true},
+        {"accumulation", withSwitches(true, false, false), false, true, true, true, "Pause Snow", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (controller->isPaused() != c.paused) controller->togglePause();
+        controller->optionsChanged(c.options);
+        EXPECT_EQ(controller->desktopRunning(), c.desktopRunning);
+        EXPECT_EQ(controller->canPlay(), c.canPlay);
+        EXPECT_FALSE(controller->snowPlay());
+        EXPECT_EQ(controller->playItem()->isEnabled(), c.playEnabled);
+        EXPECT_FALSE(controller->playItem()->isChecked());
+        EXPECT_EQ(controller->pauseItem()->text(), c.pauseTitle);
+        EXPECT_EQ(controller->pauseItem()->isEnabled(), c.pauseEnabled);
+        EXPECT_EQ(controller->desktop().enabled(), c.options.showsEffects());
+        EXPECT_EQ(controller->desktop().paused(), c.paused);
+    }
+}
+
+TEST_F(AppControllerTest, PausingEndsSnowPlayAndResumingDoesNotRestoreIt) {
+    controller->togglePlay();
+    ASSERT_TRUE(controller->snowPlay());
+    EXPECT_TRUE(controller->playItem()->isChecked());
+    EXPECT_TRUE(controller->desktop().playing());
+
+    controller->togglePause();
+    EXPECT_EQ(controller->pauseItem()->text(), "Resume Snow");
+    EXPECT_TRUE(controller->pauseItem()->isEnabled());
+    EXPECT_FALSE(controller->snowPlay());
+    EXPECT_FALSE(controller->playItem()->isEnabled());
+    EXPECT_FALSE(controller->playItem()->isChecked());
+    EXPECT_FALSE(controller->desktop().playing());
+
+    controller->togglePause();
+    EXPECT_EQ(controller->pauseItem()->text(), "Pause Snow");
+    EXPECT_TRUE(controller->playItem()->isEnabled());
+    EXPECT_FALSE(controller->snowPlay());
+}
+
+TEST_F(AppControllerTest, AccumulationOffEndsSnowPlayAndDisabledPlayDoesNothing) {
+    controller->togglePlay();
+    ASSERT_TRUE(controller->snowPlay());
+    controller->optionsChanged(withSwitches(false, true, false));
+    EXPECT_FALSE(controller->snowPlay());
+    EXPECT_FALSE(controller->playItem()->isEnabled());
+
+    controller->togglePlay();
+    EXPECT_FALSE(controller->snowPlay());
+    EXPECT_FALSE(controller->playItem()->isChecked());
+    EXPECT_FALSE(controller->desktop().playing());
+}
+
+TEST_F(AppControllerTest, LaunchStartsTheStageWhenEffectsShow) {
+    EXPECT_EQ(controller->desktop().state(), DesktopOverlay::State::running);
+    EXPECT_EQ(desktop->openWindows().size(), 1u);
+    controller->togglePause();
+    EXPECT_EQ(controller->desktop().state(), DesktopOverlay::State::fadingOut);
+}
+
+TEST_F(AppControllerTest, WithoutATrayHostSettingsOpensAtLaunch) {
+    ASSERT_FALSE(TrayIcon::hostAvailable());  // the offscreen platform has no tray
+    ASSERT_NE(controller->settingsWindow(), nullptr);
+    EXPECT_TRUE(controller->settingsWindow()->isVisible());
+}
+
+TEST_F(AppControllerTest, SettingsWindowIsBuiltOnceAndReused) {
+    controller->openSettings(SettingsSection::christmas);
+    SnowSettingsWindow* window = controller->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(controller->tab(), SettingsSection::christmas);
+    EXPECT_EQ(window->windowTitle(), "Quillmere Settings");
+    EXPECT_EQ(window->centralWidget()->size(), QSize(490, 626));
+    EXPECT_TRUE(controller->regularActivation());
+    auto* version = window->findChild<QLabel*>("app-version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("Version ") + QStringLiteral(QUILL_VERSION));
+    ASSERT_NE(window->findChild<QLabel*>("app-name"), nullptr);
+    EXPECT_EQ(window->findChild<QLabel*>("app-name")->text(), "Quillmere");
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(controller->regularActivation());
+    EXPECT_TRUE(controller->desktop().isOpen());  // closing Settings does not touch the snow
+
+    controller->handleReopen();
+    EXPECT_EQ(controller->settingsWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller->tab(), SettingsSection::snow);
+    EXPECT_TRUE(controller->regularActivation());
+}
+
+TEST_F(AppControllerTest, MainMenuIsTheSettingsWindowsMenuBar) {
+    controller->openSettings(SettingsSection::snow);
+    QMenuBar* bar = controller->mainMenu();
+    ASSERT_NE(bar, nullptr);
+    const auto menus = bar->actions();
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[1]->text(), "File");
+    EXPECT_EQ(menus[2]->text(), "Edit");
+    const QKeySequence none;
+    EXPECT_EQ(entries(menus[0]->menu()),
+              (std::vector<MenuEntry>{{"Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+                                      {"-", none},
+                                      {"Quit Quillmere", QKeySequence(Qt::CTRL | Qt::Key_Q)}}));
+    EXPECT_EQ(entries(menus[1]->menu()),
+              (std::vector<MenuEntry>{{"Close Settings", QKeySequence(Qt::CTRL | Qt::Key_W)}}));
+    EXPECT_EQ(entries(menus[2]->menu()), (std::vector<MenuEntry>{{"Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+                                                                 {"Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+                                                                 {"Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+                                                                 {"Select All", QKeySequence(Qt::CTRL | Qt::Key_A)}}));
+}
+
+// Records the key presses that reach the window after the application's filters.
+class KeySpy : public QObject {
+public:
+    int escapes = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) ++escapes;
+        return false;
+    }
+};
+
+TEST_F(AppControllerTest, EscapeIsOfferedToTheHandlerFirst) {
+    controller->openSettings(SettingsSection::decorations);
+    SnowSettingsWindow* window = controller->settingsWindow();
+    KeySpy spy;
+    window->installEventFilter(&spy);
+
+    // Nothing is being edited: the key goes on to the window.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &escape);
+    EXPECT_EQ(spy.escapes, 1);
+
+    int offered = 0;
+    window->finishDecorationEditing = [&] {
+        ++offered;
+        return true;
+    };
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &again);
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(spy.escapes, 1);  // consumed
+
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &other);
+    EXPECT_EQ(offered, 1);
+}
+
+TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTip) {
+    desktop->compositor = false;
+    desktop->observers.compositorChanged(false);
+    EXPECT_EQ(controller->statusItem()->toolTip(), AppController::compositorMissingNotice());
+    EXPECT_FALSE(controller->desktop().isOpen());
+    desktop->compositor = true;
+    desktop->observers.compositorChanged(true);
+    EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
+    EXPECT_TRUE(controller->desktop().isOpen());
+}
+
+}  // namespace
+}  // namespace quill

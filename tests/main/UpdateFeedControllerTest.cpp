@@ -28,6 +28,8 @@ public:
                     const QByteArray& text = request_[socket];
                     if (!text.contains("\r\n\r\n")) return;
                     const QByteArray path = text.split(' ').value(1);
+                    // A later socket can reuse this address once this one is deleted.
+                    request_.erase(socket);
                     paths.push_back(path);
                     socket->write(respond(path));
                     socket->disconnectFromHost();

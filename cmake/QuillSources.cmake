@@ -1,21 +1,22 @@
 # Sources are picked up by folder so that each subsystem can grow without touching the build.
+# Headers are listed too, so that a new Qt header is seen by the meta-object compiler at once.
 # Layer rule: <subsystem>/*.cpp is model code, <subsystem>/art/ is drawing, <subsystem>/ui/ is the
 # application; platform/gfx is drawing, platform/desktop, platform/x11 and main are the application.
 set(QUILL_SUBSYSTEMS snow decorations christmas settings)
 
 function(quill_model_sources out)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/*.h)
   foreach(sub ${QUILL_SUBSYSTEMS})
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/*.h)
     list(APPEND files ${more})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
 function(quill_art_sources out)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gfx/*.cpp)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gfx/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/gfx/*.h)
   foreach(sub ${QUILL_SUBSYSTEMS})
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/art/*.cpp)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/art/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/art/*.h)
     list(APPEND files ${more})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
@@ -23,12 +24,12 @@ endfunction()
 
 function(quill_app_sources out)
   file(GLOB files CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp
-    ${CMAKE_SOURCE_DIR}/src/main/*.cpp)
+    ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.h
+    ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/x11/*.h
+    ${CMAKE_SOURCE_DIR}/src/main/*.cpp ${CMAKE_SOURCE_DIR}/src/main/*.h)
   list(FILTER files EXCLUDE REGEX "/src/main/main\\.cpp$")
   foreach(sub ${QUILL_SUBSYSTEMS})
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.cpp)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.h)
     list(APPEND files ${more})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)

@@ -206,13 +206,17 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context) {
     context.clipToRect(rect);
+    // The cut is made against the rectangle grown by a point: edges that the cut shares with the
+    // rectangle would otherwise let a sliver of partial coverage through along them. Inside the
+    // rectangle, which the clip already holds to, the result is the same.
+    const Rect around = rect.insetBy(-1, -1);
     for (const Rect& occluder : occluders) {
         const Rect covered = occluder.intersection(rect);
         if (covered.isNull() || covered.isEmpty()) continue;
         // Even-odd over the rectangle and the covered part cuts the covered part out.
         context.beginPath();
-        context.addRect(rect);
-        context.addRect(covered);
+        context.addRect(around);
+        context.addRect(occluder.intersection(around));
         context.clipToPath(FillRule::evenOdd);
     }
 }

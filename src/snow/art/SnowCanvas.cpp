@@ -18,6 +18,8 @@ void SnowCanvas::draw(QPainter* painter, const Size& size) const {
     if (!bounds.isFinite() || bounds.isEmpty() || !worldFrame_.isFinite()) return;
 
     GraphicsContext context(*painter);
+    // A view paints only itself, whatever the host's painter would let through.
+    context.clipToRect(bounds);
     context.clearRect(bounds);
     if (preview) {
         if (worldFrame_.isEmpty()) return;

@@ -255,6 +255,9 @@ void drawFlake(const Flake& flake, GraphicsContext& context) {
         t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
     }
     t = then(t, rotation(flake.angle));
+    for (const double v : {t.a, t.b, t.c, t.d, t.tx, t.ty, alpha, s}) {
+        if (!std::isfinite(v)) return;
+    }
     GraphicsContext::StateGuard guard(context);
     context.concat(t);
     context.setAlpha(alpha);

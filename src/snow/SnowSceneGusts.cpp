@@ -145,7 +145,6 @@ void SnowScene::startPowderSlide() {
         if (bed.ledge.visible.empty() || !(time_ >= bed.nextSlideAt) || !(time_ - bed.lastMovedAt >= slideCalm))
             continue;
         if (powderGust_ && powderGust_->ledgeID == ledge.id) continue;
-        if (std::find(candidates.begin(), candidates.end(), &bed) != candidates.end()) continue;
         candidates.push_back(&bed);
     }
     // The bed due longest goes first; equal due times by id.

@@ -125,8 +125,7 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
     if (!(interval >= sampleIntervalFloor)) interval = sampleIntervalFloor;  // NaN too
 
     for (const Ledge& ledge : ledges_) {
-        auto [it, isNew] = powder_.try_emplace(ledge.id, ledge);
-        Powder& bed = it->second;
+        Powder& bed = powder_.try_emplace(ledge.id, ledge).first->second;
         const Rect old = bed.ledge.frame;
         const bool moved = !(old == ledge.frame);
         bed.ledge = ledge;

@@ -212,6 +212,10 @@ public:
     double lastRollSpray() const { return lastRollSpray_; }
 
 private:
+    // Lets the tests set up states the public operations reach only slowly (an hour-old
+    // snowman) or not yet at all (a vehicle's plain clump), and run single stages.
+    friend struct SnowSceneProbe;
+
     // The columns in which the spray puffs of the world differ.
     struct SprayPuff {
         int atMost;

@@ -228,3 +228,29 @@ TEST(SnowPlaySession, CarriedSnowmanReleasedOffEveryLedge) {
         EXPECT_TRUE(t.fallingBalls().empty());
     }
 }
+
+TEST(SnowPlaySession, SameSeedSamePlay) {
+    // Two scenes driven through the same presses, drags, flicks and releases stay equal.
+    const auto play = [](SnowScene& s) {
+        s.setOptions(makeOptions(0.8, 0.5));
+        s.setDisplays({fullHD});
+        s.setLedges({openWindow(1, {300, 600, 1000, 400}), openWindow(2, {100, 200, 400, 300})});
+        s.seedPowder(1, 6);
+        s.addPreviewSnowman();
+        SnowRandom dice{7};
+        Pointer hand(s);
+        for (int round = 0; round < 40; ++round) {
+            hand.press({dice.uniform(320, 1280), 600});
+            hand.rollUntil(dice.uniform(5, 12));
+            hand.moveTo({dice.uniform(300, 1300), dice.uniform(450, 640)}, dice.uniform(3, 30));
+            hand.release();
+            runFor(s, dice.uniform(0, 0.5));
+        }
+    };
+    SnowScene a(5);
+    SnowScene b(5);
+    play(a);
+    play(b);
+    expectSameWorld(a, b);
+    EXPECT_GT(a.nextID(), 5);
+}

@@ -570,3 +570,21 @@ TEST_F(SnowPlay, BrokenPointsAreIgnored) {
     ASSERT_EQ(scene.stacks().size(), 2u);
     EXPECT_DOUBLE_EQ(scene.stacks()[1].x, d.position.x - 200);
 }
+
+TEST_F(SnowPlay, AFourthBallIsNeverAdded) {
+    // A ball still rolling (within 25 pt of the ledge's top) can reach the top of a stack whose
+    // upper ball is large; it joins two balls but never a snowman.
+    for (bool complete : {false, true}) {
+        SnowSceneProbe::stacks(scene).clear();
+        SnowSceneProbe::balls(scene).clear();
+        fill(1, 3);
+        put(1, 640, complete ? std::vector<double>{6, 6, 18} : std::vector<double>{6, 18});
+        rollTo(6, 1, 620);
+        scene.moveDrag({640, 475.5});
+        ASSERT_TRUE(scene.drag()->rolling);
+        scene.finishDrag({640, 475.5});
+        ASSERT_EQ(scene.stacks().size(), 1u);
+        EXPECT_EQ(scene.stacks()[0].sizes.size(), 3u) << complete;
+        EXPECT_EQ(scene.fallingBalls().size(), complete ? 1u : 0u);  // too close to set down beside it
+    }
+}

@@ -137,9 +137,12 @@ void SnowScene::moveDrag(Point p) {
         const double dt = now - d.sampleTime;
         if (dt >= shortestSample && dt <= longestSample) {
             const double speed = dist / dt;
-            const double f = speed >= 1 ? std::min(fastestPointer / speed, 1.0) : 1;
-            d.velocity = {delta.x / dt * f, delta.y / dt * f};
-            d.lastMotionAt = now;
+            // A jump beyond the range of doubles is no velocity sample.
+            if (std::isfinite(speed)) {
+                const double f = speed >= 1 ? std::min(fastestPointer / speed, 1.0) : 1;
+                d.velocity = {delta.x / dt * f, delta.y / dt * f};
+                d.lastMotionAt = now;
+            }
         } else if (dt > longestSample) {
             d.velocity = {0, 0};
         }

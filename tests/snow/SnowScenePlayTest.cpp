@@ -564,6 +564,11 @@ TEST_F(SnowPlay, BrokenPointsAreIgnored) {
     scene.moveDrag({inf, 500});
     scene.moveDrag({500, qnan});
     EXPECT_EQ(scene.drag(), d);
+    // A jump across the whole range of doubles leaves no broken velocity behind.
+    frames(1);
+    scene.moveDrag({1e308, -1e308});
+    EXPECT_TRUE(scene.drag()->velocity.isFinite());
+    scene.moveDrag(d.position);
     // A release without a usable point lets go where the ball was.
     scene.finishDrag({qnan, qnan});
     EXPECT_FALSE(scene.drag());

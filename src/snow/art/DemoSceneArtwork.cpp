@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/gfx/GraphicsContext.h"
-#include "snow/SnowRandom.h"
 #include "snow/SnowScene.h"
 
 namespace quill::DemoScene {
@@ -29,22 +28,6 @@ struct WindowStyle {
 constexpr WindowStyle darkWindow{{0.064, 0.11, 0.19, 0.97}, {0.29, 0.29, 0.29, 0.55}, {0.18, 0.29, 0.43, 0.83}};
 constexpr WindowStyle lightWindow{{0.89, 0.92, 0.96, 1}, {0.68, 0.68, 0.68, 1}, {0.67, 0.73, 0.8, 0.83}};
 
-// An uneven layer about 0.79 × amount deep that rises and falls every dozen cells, never above a
-// cell's capacity. The scene offers no seeding of its own yet, so the noise comes from a generator
-// of the demonstration's own seed.
-void seedPowder(SnowScene& scene, LedgeID id, double amount) {
-    const auto it = scene.editPowder().find(id);
-    if (it == scene.editPowder().end()) return;
-    SnowRandom random{seed};
-    std::vector<double>& levels = it->second.levels;
-    for (std::size_t i = 0; i < levels.size(); ++i) {
-        const double noise = random.uniform(-0.7, 0.7);
-        const int cell = static_cast<int>(i);
-        levels[i] =
-            std::min(std::max((0.79 + 0.2 * std::sin(0.53 * cell)) * amount + noise, 0.0), Powder::capacity(cell));
-    }
-}
-
 }  // namespace
 
 std::unique_ptr<SnowScene> scene(double powderDepth) {
@@ -55,7 +38,7 @@ std::unique_ptr<SnowScene> scene(double powderDepth) {
     ledge.frame = desktopWindow;
     ledge.visible = {{desktopWindow.minX() + 15, desktopWindow.maxX() - 15}};
     demo->setLedges({ledge});
-    seedPowder(*demo, ledge.id, powderDepth);
+    demo->seedPowder(ledge.id, powderDepth);
     return demo;
 }
 

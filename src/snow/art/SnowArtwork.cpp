@@ -9,7 +9,6 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "snow/SnowScene.h"
 #include "snow/art/PowderArtwork.h"
-#include "snow/art/ScenePresentation.h"
 
 namespace quill::SnowArtwork {
 
@@ -183,7 +182,7 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
         });
         const auto& gust = scene.powderGust();
         for (const Powder* bed : beds) {
-            const Ledge ledge = ScenePresentation::presentedLedge(scene, bed->ledge);
+            const Ledge ledge = scene.presentedLedge(bed->ledge);
             const Rect reach = ledge.frame.standardized().insetBy(0, -15);
             if (!reach.intersects(cull)) continue;
             const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
@@ -346,11 +345,11 @@ double stackPictureHeight(const SnowStack& stack) {
 }
 
 void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull, GraphicsContext& context) {
-    const auto ground = ScenePresentation::stackBase(scene, stack);
+    const auto ground = scene.stackBase(stack);
     if (!ground) return;
     const Powder& bed = scene.powder().at(stack.ledge);
-    const Ledge ledge = ScenePresentation::presentedLedge(scene, bed.ledge);
-    const Point p = ScenePresentation::presentedPoint(scene, *ground, stack.ledge);
+    const Ledge ledge = scene.presentedLedge(bed.ledge);
+    const Point p = scene.presentedPoint(*ground, stack.ledge);
     if (!cull.contains(p) || !ledge.contains(p.x, 4)) return;
     const auto span = std::find_if(ledge.visible.begin(), ledge.visible.end(),
                                    [&](const ClosedInterval& s) { return s.lower <= p.x && p.x <= s.upper; });

@@ -5,7 +5,6 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/RenderedImage.h"
 #include "snow/SnowSceneFixtures.h"
-#include "snow/art/ScenePresentation.h"
 #include "snow/art/SnowArtwork.h"
 
 using namespace quill;
@@ -202,8 +201,7 @@ TEST(SnowArtwork, DragOffsetMovesBedsAndStacksButNotARunningSlide) {
     scene->setWindowDragOffsets({{1, {30, 6}}});
     EXPECT_EQ(renderScene(*scene), shifted(bed, 30, 6));
     EXPECT_EQ(renderStack(*scene, snowman), shifted(stack, 30, 6));
-    EXPECT_EQ(ScenePresentation::presentedLedge(*scene, scene->ledges().front()).visible.front(),
-              (ClosedInterval{90, 370}));
+    EXPECT_EQ(scene->presentedLedge(scene->ledges().front()).visible.front(), (ClosedInterval{90, 370}));
 
     // A slide on the dragged window stays where the window was sampled.
     for (auto& [id, b] : scene->editPowder()) {

@@ -63,6 +63,13 @@ TEST(DemoScene, SceneIsTheSampleWindowWithItsSnow) {
     EXPECT_GT(mass / bed.count(), 6);
     EXPECT_EQ(a->flakes(), b->flakes());
     EXPECT_EQ(a->powder(), b->powder());
+
+    // The bed is seeded by the scene itself, from its own generator, after the flakes.
+    SnowScene byHand(81);
+    byHand.setDisplays({DemoScene::frame});
+    byHand.setLedges({ledge});
+    byHand.seedPowder(1, 9);
+    test::expectSameWorld(*a, byHand);
 }
 
 TEST(SnowCanvas, PreviewShowsTheDemonstrationDesktop) {

@@ -6,9 +6,8 @@
 #include <QPainter>
 #include <vector>
 
-#include "platform/gfx/GraphicsContext.h"
+#include "../tools/SampleDesktop.h"
 #include "snow/SnowScene.h"
-#include "snow/art/SnowArtwork.h"
 #include "snow/art/SnowCanvas.h"
 
 namespace {
@@ -42,17 +41,6 @@ std::vector<Ledge> twelveWindows() {
     return ledges;
 }
 
-SnowStack snowman(int id, LedgeID ledge, double x, SnowmanStyle style) {
-    SnowStack stack;
-    stack.id = id;
-    stack.ledge = ledge;
-    stack.x = x;
-    stack.sizes = {16, 12, 8.5};
-    stack.settledAt = -10;
-    stack.style = style;
-    return stack;
-}
-
 void BM_RenderFullLayer(benchmark::State& state) {
     SnowScene scene(81);
     scene.setOptions(SnowOptions(1, 0.62, true, true));
@@ -60,24 +48,30 @@ void BM_RenderFullLayer(benchmark::State& state) {
     scene.setDisplays({screen, screen});
     scene.setLedges(twelveWindows());
     for (int i = 0; i < 30 * 60; ++i) scene.advance(1.0 / 60);
-    for (auto& [id, bed] : scene.editPowder()) {
-        for (int i = 0; i < bed.count(); ++i) bed.levels[static_cast<std::size_t>(i)] = Powder::capacity(i);
+    // Two snowmen rolled and stacked by the pointer from full beds, the second in a top hat; then
+    // the beds are filled again and the snowmen have stopped wobbling.
+    sample::fillBeds(scene, 1);
+    const auto first = sample::buildSnowman(scene, 1000, 200, {16, 12, 8.5});
+    const auto second = sample::buildSnowman(scene, 1001, 300, {16, 12, 8.5});
+    if (!first || !second) {
+        state.SkipWithError("the snowmen could not be built");
+        return;
     }
     SnowmanStyle hatted = SnowmanStyle::classic;
     hatted.hat = SnowmanStyle::Hat::topHat;
-    const std::vector<SnowStack> snowmen{snowman(1, 1000, 200, SnowmanStyle::classic), snowman(2, 1001, 300, hatted)};
+    scene.styleSnowman(*second, hatted);
+    // Long enough for the rolling spray to have melted away.
+    for (int i = 0; i < 2 * 60; ++i) scene.advance(1.0 / 60);
+    sample::fillBeds(scene, 1);
 
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const SnowCanvas canvas(scene, screen);
-    const Rect cull = screen.insetBy(-SnowArtwork::cullMarginX, -SnowArtwork::cullMarginY);
     for (auto _ : state) {
         QPainter painter(&image);
         canvas.draw(&painter, screen.size);
-        // The scene holds no snowmen until Snow Play builds them; they are drawn as the layer would.
-        GraphicsContext context(painter);
-        for (const SnowStack& stack : snowmen) SnowArtwork::drawStandingStack(scene, stack, cull, context);
     }
     state.counters["flakes"] = static_cast<double>(scene.flakes().size());
+    state.counters["snowmen"] = static_cast<double>(scene.stacks().size());
 }
 BENCHMARK(BM_RenderFullLayer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

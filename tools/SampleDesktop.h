@@ -1,11 +1,15 @@
 #pragma once
 
-// A made-up desktop for the developer tools and the benchmarks: screens of 1920 × 1080 side by
-// side, each with up to twelve windows in three rows, and beds that can be filled at once.
+// A made-up desktop for the developer tools, the benchmarks and the tests: screens of 1920 × 1080
+// side by side, each with up to twelve windows in three rows, beds that can be filled at once,
+// and a pointer that builds snowmen on them through Snow Play.
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "snow/SnowScene.h"
@@ -54,6 +58,117 @@ inline void fillBeds(SnowScene& scene, double share) {
     for (auto& [id, bed] : scene.editPowder()) {
         for (int i = 0; i < bed.count(); ++i) bed.levels[static_cast<std::size_t>(i)] = share * Powder::capacity(i);
     }
+}
+
+// A pointer driving a scene as a user's hand does: every event comes one frame (1/60 s) after the
+// last, and the scene advances by that frame first.
+class Hand {
+public:
+    static constexpr double frame = 1.0 / 60;
+
+    explicit Hand(SnowScene& scene) : scene_(scene) {}
+
+    Point position() const { return position_; }
+
+    // Presses on the ledge's powder to start a roll.
+    void pressOn(LedgeID ledge, Point p) {
+        position_ = p;
+        scene_.beginRoll(ledge, p);
+    }
+    // Moves in equal steps of at most `step` points, one per frame.
+    void moveTo(Point to, double step) {
+        const double dx = to.x - position_.x;
+        const double dy = to.y - position_.y;
+        const double steps = std::ceil(std::hypot(dx, dy) / step);
+        const int n = std::isfinite(steps) ? std::clamp(static_cast<int>(steps), 1, 100'000) : 1;
+        const Point from = position_;
+        for (int i = 1; i <= n; ++i) {
+            scene_.advance(frame);
+            position_ = {from.x + dx * i / n, from.y + dy * i / n};
+            scene_.moveDrag(position_);
+        }
+    }
+    // Holds still, so the release throws nothing.
+    void rest(double seconds) {
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / frame)); ++i) scene_.advance(frame);
+    }
+    void release() { scene_.finishDrag(position_); }
+
+private:
+    SnowScene& scene_;
+    Point position_;
+};
+
+// Builds a snowman on the ledge with its base `x` points from the ledge's left end, the way a user
+// does: three balls rolled along the powder of the same visible span, the first lowered back onto
+// the ledge at x and let go, the other two lifted onto the stack. The radii must each be at most
+// 0.86 of the one below (a ball grows by up to a point past them). Returns the snowman's stack id,
+// or nothing when the ledge, its snow or its room did not allow it (the hand is then emptied).
+inline std::optional<int> buildSnowman(SnowScene& scene, LedgeID ledge, double x,
+                                       std::array<double, 3> radii = {15, 11, 8}) {
+    const auto found =
+        std::find_if(scene.ledges().begin(), scene.ledges().end(), [&](const Ledge& l) { return l.id == ledge; });
+    if (found == scene.ledges().end()) return std::nullopt;
+    const double top = found->frame.minY();
+    const double baseX = found->frame.minX() + x;
+    const auto span = std::find_if(found->visible.begin(), found->visible.end(), [&](const ClosedInterval& s) {
+        return s.lower + radii[0] + 3 <= baseX && baseX <= s.upper - radii[0] - 3;
+    });
+    if (span == found->visible.end()) return std::nullopt;
+    // The balls are rolled on the roomier side of the snowman, from its far end toward it.
+    constexpr double endMargin = 10;
+    constexpr double clearance = 12;
+    const double leftRoom = baseX - span->lower;
+    const double rightRoom = span->upper - baseX;
+    const double direction = leftRoom >= rightRoom ? 1 : -1;
+    double start = direction > 0 ? span->lower + endMargin : span->upper - endMargin;
+    const double lift = 60;  // far above the ledge's rolling band
+    constexpr double rollStep = 3;
+    constexpr double carryStep = 8;
+
+    Hand hand(scene);
+    std::optional<int> stackID;
+    const auto giveUp = [&]() -> std::optional<int> {
+        scene.cancelDrag();
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        hand.pressOn(ledge, {start, top});
+        if (!scene.drag()) return std::nullopt;
+        while (scene.drag()->radius < radii[i]) {
+            const double next = hand.position().x + direction * rollStep;
+            if (direction * (baseX - next) < radii[0] + clearance) return giveUp();
+            hand.moveTo({next, top}, rollStep);
+            if (!scene.drag()) return std::nullopt;
+        }
+        start = hand.position().x + direction * (2 * scene.drag()->radius + clearance);
+        hand.moveTo({hand.position().x, top - lift}, carryStep);
+        if (!stackID) {
+            // The bottom ball is carried to its place and set down on the ledge.
+            hand.moveTo({baseX, top - lift}, carryStep);
+            hand.moveTo({baseX, top}, carryStep);
+        } else {
+            const auto stack = std::find_if(scene.stacks().begin(), scene.stacks().end(),
+                                            [&](const SnowStack& s) { return s.id == *stackID; });
+            if (stack == scene.stacks().end()) return giveUp();
+            const auto base = scene.stackBase(*stack);
+            if (!base) return giveUp();
+            hand.moveTo({base->x, top - lift}, carryStep);
+            hand.moveTo({base->x, base->y - stack->height()}, carryStep);
+        }
+        hand.rest(0.2);
+        const std::size_t before = scene.stacks().size();
+        const int nextID = scene.nextID();
+        hand.release();
+        if (!stackID) {
+            if (scene.stacks().size() != before + 1) return std::nullopt;
+            stackID = nextID;
+        }
+        const auto stack = std::find_if(scene.stacks().begin(), scene.stacks().end(),
+                                        [&](const SnowStack& s) { return s.id == *stackID; });
+        if (stack == scene.stacks().end() || stack->sizes.size() != i + 1) return std::nullopt;
+    }
+    return stackID;
 }
 
 }  // namespace quill::sample

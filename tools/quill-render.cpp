@@ -1,5 +1,6 @@
 // Renders a snow scene to a PNG: the demonstration desktop of the Settings previews, or a made-up
-// desktop of screens and windows, stepped for some seconds of snow.
+// desktop of screens and windows, stepped for some seconds of snow. With --snowman a snowman is
+// first rolled and stacked on the first window, one pointer event per frame, as a user builds one.
 //
 //   quill-render [--seconds S] [--preset NAME] [--displays N --windows M] [--layer preview|full]
 //                [--size WxH] [--no-accumulation] [--no-falling-snow] [--full-beds] [--seed N]
@@ -135,10 +136,6 @@ int main(int argc, char** argv) {
     const Arguments& a = *arguments;
     const auto preset = presetIndex(a.preset);
     if (!preset) return usage("--preset takes \"Flurries\", \"Snowfall\" or \"Heavy Snow\"");
-    if (a.snowman) {
-        std::fprintf(stderr, "quill-render: this build cannot build a snowman yet (no Snow Play in the scene)\n");
-        return 3;
-    }
 
     const bool demo = a.displays == 0;
     std::unique_ptr<SnowScene> scene = demo ? DemoScene::scene(9.5) : sample::desktop(a.displays, a.windows, a.seed);
@@ -147,6 +144,14 @@ int main(int argc, char** argv) {
     options.fallingSnow = a.fallingSnow;
     scene->setOptions(options);
     if (a.fullBeds) sample::fillBeds(*scene, 1);
+    if (a.snowman) {
+        // Rolled and stacked by a pointer before the snow falls, on the first window at 0.7 of its width.
+        const Ledge* first = scene->ledges().empty() ? nullptr : &scene->ledges().front();
+        if (!first || !sample::buildSnowman(*scene, first->id, 0.7 * first->frame.width())) {
+            std::fprintf(stderr, "quill-render: no snowman could be built on the first window (no snow there)\n");
+            return 3;
+        }
+    }
 
     const int frames = static_cast<int>(std::lround(a.seconds * 60));
     for (int i = 0; i < frames; ++i) scene->advance(1.0 / 60);

@@ -75,6 +75,11 @@ public:
         position_ = p;
         scene_.beginRoll(ledge, p);
     }
+    // Presses on a stack to take its top ball, or a snowman whole.
+    void pickUp(int stackID, Point p) {
+        position_ = p;
+        scene_.beginPickup(stackID, p);
+    }
     // Moves in equal steps of at most `step` points, one per frame.
     void moveTo(Point to, double step) {
         const double dx = to.x - position_.x;

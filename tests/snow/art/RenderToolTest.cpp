@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "../tools/SampleDesktop.h"
 #include "snow/SnowSceneFixtures.h"
 #include "snow/art/DemoSceneArtwork.h"
 #include "snow/art/SnowCanvas.h"
@@ -53,6 +54,40 @@ TEST(RenderTool, WritesThePreviewTheCanvasDraws) {
         canvas.draw(&painter, {360, 195});
     }
     EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+}
+
+TEST(RenderTool, SnowmanIsBuiltOnTheSampleWindowBeforeTheSnowFalls) {
+    if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("snowman.png");
+    ASSERT_EQ(runTool({"--snowman", "--seconds", "3", "--preset", "Heavy Snow", "--out", out}), 0);
+    const QImage written(out);
+    ASSERT_EQ(written.size(), QSize(720, 390));
+
+    // The pointer's play, then the snow: the same snowman stands on the same spot.
+    auto scene = DemoScene::scene(9.5);
+    scene->setOptions(SnowOptions::presets[2]);
+    const auto id = sample::buildSnowman(*scene, 1, 0.7 * DemoScene::desktopWindow.width());
+    ASSERT_TRUE(id);
+    test::runFor(*scene, 3);
+    ASSERT_EQ(scene->stacks().size(), 1u);
+    EXPECT_TRUE(scene->stacks().front().complete());
+    const Point base = *scene->stackBase(scene->stacks().front());
+    EXPECT_NEAR(base.x, 115 + 0.7 * 490, 1e-9);
+    SnowCanvas canvas(*scene, DemoScene::frame);
+    canvas.preview = true;
+    QImage expected(720, 390, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        canvas.draw(&painter, {720, 390});
+    }
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+    // Snow of its middle ball, over the night sky.
+    EXPECT_GT(written.pixelColor(static_cast<int>(base.x), static_cast<int>(base.y - 40)).red(), 200);
+
+    // Without snow on the window no snowman can be rolled.
+    EXPECT_EQ(runTool({"--snowman", "--displays", "1", "--windows", "2", "--out", dir.filePath("none.png")}), 3);
 }
 
 TEST(RenderTool, FullLayerOfScreensAndWindows) {

@@ -1,15 +1,19 @@
 #include "snow/art/DemoSceneArtwork.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/gfx/GraphicsContext.h"
+#include "snow/SnowRandom.h"
+#include "snow/SnowScene.h"
 
 namespace quill::DemoScene {
 
 namespace {
 
 // The window artwork is designed at the sample window's own place in the 720 × 390 world.
-const Rect designWindow{115, 190, 490, 155};
+const Rect& designWindow = desktopWindow;
 
 const Gradient& sky() {
     static const Gradient gradient{{0, {0.036, 0.072, 0.16, 1}}, {1, {0.16, 0.31, 0.46, 1}}};
@@ -25,7 +29,35 @@ struct WindowStyle {
 constexpr WindowStyle darkWindow{{0.064, 0.11, 0.19, 0.97}, {0.29, 0.29, 0.29, 0.55}, {0.18, 0.29, 0.43, 0.83}};
 constexpr WindowStyle lightWindow{{0.89, 0.92, 0.96, 1}, {0.68, 0.68, 0.68, 1}, {0.67, 0.73, 0.8, 0.83}};
 
+// An uneven layer about 0.79 × amount deep that rises and falls every dozen cells, never above a
+// cell's capacity. The scene offers no seeding of its own yet, so the noise comes from a generator
+// of the demonstration's own seed.
+void seedPowder(SnowScene& scene, LedgeID id, double amount) {
+    const auto it = scene.editPowder().find(id);
+    if (it == scene.editPowder().end()) return;
+    SnowRandom random{seed};
+    std::vector<double>& levels = it->second.levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const double noise = random.uniform(-0.7, 0.7);
+        const int cell = static_cast<int>(i);
+        levels[i] =
+            std::min(std::max((0.79 + 0.2 * std::sin(0.53 * cell)) * amount + noise, 0.0), Powder::capacity(cell));
+    }
+}
+
 }  // namespace
+
+std::unique_ptr<SnowScene> scene(double powderDepth) {
+    auto demo = std::make_unique<SnowScene>(seed);
+    demo->setDisplays({frame});
+    Ledge ledge;
+    ledge.id = 1;
+    ledge.frame = desktopWindow;
+    ledge.visible = {{desktopWindow.minX() + 15, desktopWindow.maxX() - 15}};
+    demo->setLedges({ledge});
+    seedPowder(*demo, ledge.id, powderDepth);
+    return demo;
+}
 
 void background(GraphicsContext& context, const Rect& frame, const Rect& window, bool drawSampleWindow) {
     if (!frame.isFinite()) return;

@@ -6,6 +6,7 @@
 
 #include "decorations/art/DecorationArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "snow/SnowStack.h"
 
 namespace quill::SnowArtwork {
 
@@ -164,6 +165,11 @@ void drawStack(const StackDrawing& stack, Point base, double time, double wind, 
         floor -= 1.86 * r;
     }
     if (stack.complete()) dress(stack, balls[1], balls[2], age, time, wind, animated, context);
+}
+
+void drawStack(const SnowStack& stack, Point base, double time, double wind, bool animated, GraphicsContext& context) {
+    const StackDrawing drawing{stack.id, stack.sizes, stack.settledAt, stack.style, stack.meltProgress()};
+    drawStack(drawing, base, time, wind, animated, context);
 }
 
 }  // namespace quill::SnowArtwork

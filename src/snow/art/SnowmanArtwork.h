@@ -9,6 +9,7 @@
 namespace quill {
 
 class GraphicsContext;
+struct SnowStack;
 
 // Drawing of snowballs and of stacks of one to three balls, the top three dressed as a snowman.
 namespace SnowArtwork {
@@ -35,6 +36,8 @@ void drawBall(Point center, double radius, double rotation, GraphicsContext& con
 // stack wobbles while `animated`; a snowman's scarf end blows with `wind` (pt/s, toward +x).
 void drawStack(const StackDrawing& stack, Point base, double time, double wind, bool animated,
                GraphicsContext& context);
+// The same for a stack of the snow world.
+void drawStack(const SnowStack& stack, Point base, double time, double wind, bool animated, GraphicsContext& context);
 
 }  // namespace SnowArtwork
 

@@ -1,0 +1,344 @@
+#include "snow/art/SnowArtwork.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/gfx/GraphicsContext.h"
+#include "snow/SnowScene.h"
+#include "snow/art/PowderArtwork.h"
+#include "snow/art/ScenePresentation.h"
+
+namespace quill::SnowArtwork {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// Powder::sample for a bed whose ledge starts at `minX` (the presented place of a dragged window).
+double sampleBed(const Powder& bed, double minX, double px) {
+    const int n = bed.count();
+    if (n == 0) return 0;
+    double f = (px - minX) / Powder::spacing;
+    if (std::isnan(f)) f = 0;
+    f = std::max(std::min(f, static_cast<double>(n - 1)), 0.0);
+    const int i = static_cast<int>(clampToInteger(std::floor(f), 0, n - 1));
+    const double t = f - i;
+    return (1 - t) * bed.levels[i] + t * bed.levels[std::min(i + 1, n - 1)];
+}
+
+const Rect* capOver(const Ledge& ledge, double mid, double top) {
+    for (const Rect& area : ledge.capAreas) {
+        if (area.minX() <= mid && mid <= area.maxX() && area.minY() - 1 <= top && top < area.maxY()) return &area;
+    }
+    return nullptr;
+}
+
+// One bed on its presented ledge: a soft outline per visible span, one curve every 4.5 pt,
+// filled with the powder gradient.
+void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, GraphicsContext& context) {
+    // The outline's points are kept between calls: beds are drawn every frame.
+    static std::vector<Point> outline;
+    const double minX = ledge.frame.minX();
+    const double front = gust ? gust->front() : 0;
+    const double lift = gust ? std::sin(gust->age * pi / PowderGust::duration) : 0;
+    for (const ClosedInterval& span : ledge.visible) {
+        const double lo = span.lower;
+        const double hi = span.upper;
+        const double w = hi - lo;
+        if (!(w > 2) || !std::isfinite(w)) continue;
+        const double mid = (lo + hi) / 2;
+        const double top = ledge.frame.minY() + 0.6;
+        const Rect* cap = capOver(ledge, mid, top);
+        const double base = ledge.snowBaseline(mid);
+
+        const long long n = std::max(clampToInteger(std::ceil(w / 4.5), 1, 1'000'000), 1LL);
+        outline.clear();
+        outline.push_back({lo, base});
+        double surfaceTop = base;
+        for (long long i = 1; i <= n; ++i) {
+            const double x = lo + (static_cast<double>(i) / static_cast<double>(n)) * w;
+            const double d = sampleBed(bed, minX, x);
+            const double ripple = std::min(0.11 * d, 0.55) * std::sin((x - minX) * 0.36);
+            const double bump = gust ? std::min(3.0, d) * std::max(0.0, 1 - std::abs(front - x) / 22) * lift : 0;
+            const double h = std::max(d + ripple + bump - 0.35, 0.0);
+            const double edge = std::min(std::min(hi - x, x - lo) / 7, 1.0);
+            const double y = base - edge * h;
+            outline.push_back({x, y});
+            surfaceTop = std::min(surfaceTop, y);
+        }
+        if (!(base - surfaceTop > 0.3)) continue;
+
+        GraphicsContext::StateGuard guard(context);
+        clipVisible({lo, surfaceTop, w, base - surfaceTop + 1}, ledge.occluders, context);
+        if (cap) context.clipToRect({lo, cap->minY(), w, base - cap->minY()});
+        context.beginPath();
+        context.moveTo(outline.front());
+        for (std::size_t i = 1; i < outline.size(); ++i) {
+            const Point previous = outline[i - 1];
+            const Point next = outline[i];
+            context.quadCurveTo(previous, {(previous.x + next.x) / 2, (previous.y + next.y) / 2});
+        }
+        context.lineTo(outline.back());
+        context.closePath();
+        context.clipToPath();
+        context.drawLinearGradient(powderGradient(), {0, surfaceTop}, {0, base}, GradientExtension::both);
+    }
+}
+
+// The lump of a powder slide, drawn where the bed's stored ledge is: it does not follow a drag.
+void drawSlide(const PowderSlide& slide, const Powder& bed, GraphicsContext& context) {
+    const Ledge& ledge = bed.ledge;
+    const double e = PowderSlide::easedProgress(slide.age);
+    const double x0 = bed.x(slide.source);
+    const double x1 = bed.x(slide.destination);
+    const double x = x0 + (x1 - x0) * e;
+    const double q = std::max(e - 0.36, 0.0) / 0.64;
+    const double y = ledge.frame.minY() - bed.sample(x) * (1 - q) + 27 * q * q;
+    const double w = 25 - 14 * q;
+    const double h = 4.8 - 2 * q;
+    const double s = 0.8 * std::sin(pi * e);
+    GraphicsContext::StateGuard guard(context);
+    clipVisible({x - w / 2, y - h, w, 2 * h}, ledge.occluders, context);
+    context.setFillColor({0.91, 0.96, 1, s});
+    context.fillEllipse({x - w / 2, y - h / 2, w, h});
+    context.setFillColor({1, 1, 1, 0.6 * s});
+    context.fillEllipse({x - 0.31 * w, y - 0.6 * h, 0.62 * w, 0.66 * h});
+}
+
+// A shard of a broken snowman: an uneven heptagon that fades in its last 0.4 s.
+void drawFragment(const SnowmanFragment& fragment, GraphicsContext& context) {
+    static constexpr std::array<double, 7> reach{0.92, 0.78, 1.0, 0.83, 0.96, 0.76, 0.88};
+    GraphicsContext::StateGuard guard(context);
+    context.translate(fragment.position.x, fragment.position.y);
+    context.rotate(fragment.angle);
+    context.setAlpha(std::min((fragment.lifetime - fragment.age) / 0.4, 1.0));
+    std::array<Point, 7> corners;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const double a = 2 * pi * static_cast<double>(k) / 7;
+        const double d = fragment.radius * reach[k];
+        corners[k] = {d * std::cos(a), d * std::sin(a)};
+    }
+    context.setFillColor({0.95, 0.98, 1, 1});
+    context.setStrokeColor({0.64, 0.77, 0.88, 0.65});
+    context.setLineWidth(0.65);
+    context.beginPath();
+    context.addPolygon(corners);
+    context.fillAndStrokePath();
+}
+
+void drawHeldBall(const SnowScene& scene, const SnowDrag& drag, GraphicsContext& context) {
+    if (drag.carriedStack) {
+        // A carried snowman floats over every window: no clip.
+        const Point base{drag.position.x + drag.stackOffset.x, drag.position.y + drag.stackOffset.y};
+        drawStack(*drag.carriedStack, base, scene.time(), scene.windVelocity(), scene.allowsDecorativeMotion(),
+                  context);
+        return;
+    }
+    const Point center = drag.rolling ? Point{drag.position.x, drag.position.y - drag.radius} : drag.position;
+    drawBall(center, drag.radius, drag.rotation, context);
+}
+
+}  // namespace
+
+const Gradient& powderGradient() {
+    static const Gradient gradient{{0, {1, 1, 1, 0.98}}, {1, {0.78, 0.87, 0.97, 0.76}}};
+    return gradient;
+}
+
+void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting) {
+    if (!frame.isFinite()) return;
+    GraphicsContext::StateGuard guard(context);
+    context.translate(-frame.minX(), -frame.minY());
+    const Rect cull = frame.standardized().insetBy(-cullMarginX, -cullMarginY);
+    const SnowOptions& options = scene.options();
+
+    if (options.accumulation) {
+        // Highest ledge first, so the snow of a lower window paints over that of a higher one; beds
+        // with equal tops keep ascending ledge id, the order of the map.
+        static std::vector<const Powder*> beds;
+        beds.clear();
+        for (const auto& [id, bed] : scene.powder()) beds.push_back(&bed);
+        std::stable_sort(beds.begin(), beds.end(), [](const Powder* a, const Powder* b) {
+            return a->ledge.frame.minY() < b->ledge.frame.minY();
+        });
+        const auto& gust = scene.powderGust();
+        for (const Powder* bed : beds) {
+            const Ledge ledge = ScenePresentation::presentedLedge(scene, bed->ledge);
+            const Rect reach = ledge.frame.standardized().insetBy(0, -15);
+            if (!reach.intersects(cull)) continue;
+            const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
+            drawBed(*bed, ledge, bedGust, context);
+        }
+        if (const auto& slide = scene.powderSlide()) {
+            const auto it = scene.powder().find(slide->ledgeID);
+            if (it != scene.powder().end()) drawSlide(*slide, it->second, context);
+        }
+    }
+
+    for (const SnowStack& stack : scene.stacks()) drawStandingStack(scene, stack, cull, context);
+
+    for (const Flake& flake : scene.flakes()) {
+        if (!options.fallingSnow && !(flake.lifetime > 0)) continue;
+        if (cull.contains(flake.p)) drawFlake(flake, context);
+    }
+
+    for (const PowderSpill& spill : scene.powderSpills()) {
+        if (cull.contains(spill.position())) drawSpill(spill, context);
+    }
+
+    for (const FallingBall& ball : scene.fallingBalls()) {
+        if (cull.contains(ball.position)) drawBall(ball.position, ball.radius * (1 - 0.28 * ball.age), 0, context);
+    }
+
+    for (const SnowmanFragment& fragment : scene.snowmanFragments()) {
+        if (cull.contains(fragment.position)) drawFragment(fragment, context);
+    }
+
+    if (const auto& drag = scene.drag(); drag && cull.contains(drag->position)) drawHeldBall(scene, *drag, context);
+
+    // The window decorations, the Christmas layer and (with showsGreeting) the greeting train join
+    // here, above the snow, with their own models.
+    (void)showsGreeting;
+}
+
+void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context) {
+    context.clipToRect(rect);
+    // The cut is made against the rectangle grown by a point: edges that the cut shares with the
+    // rectangle would otherwise let a sliver of partial coverage through along them. Inside the
+    // rectangle, which the clip already holds to, the result is the same.
+    const Rect around = rect.insetBy(-1, -1);
+    for (const Rect& occluder : occluders) {
+        const Rect covered = occluder.intersection(rect);
+        if (covered.isNull() || covered.isEmpty()) continue;
+        // Even-odd over the rectangle and the covered part cuts the covered part out.
+        context.beginPath();
+        context.addRect(around);
+        context.addRect(occluder.intersection(around));
+        context.clipToPath(FillRule::evenOdd);
+    }
+}
+
+void drawFlake(const Flake& flake, GraphicsContext& context) {
+    const double s = flake.size;
+    const bool spray = flake.lifetime > 0;
+    const double fade = spray ? std::min(2 * flake.lifetime, 1.0) : 1;
+    const double alpha = (0.43 * flake.depth + 0.54) * fade;
+
+    GraphicsContext::StateGuard guard(context);
+    context.translate(flake.p.x, flake.p.y);
+    const double sideways = std::abs(flake.vx);
+    if (flake.lifetime == 0 && sideways > 85) {
+        // A fast sideways flake is streaked along its motion.
+        context.rotate(std::atan2(flake.speed, flake.vx));
+        context.scale(1 + std::min((sideways - 85) / 150, 0.8), 1);
+    }
+    context.rotate(flake.angle);
+    context.setAlpha(alpha);
+
+    context.setFillColor(flakeShade);
+    context.fillEllipse({-s, -s, 2 * s, 2 * s});
+    if (flake.depth > 0.89 && flake.phase > 2.7) {
+        // The nearest flakes show as six-armed stars.
+        const double a = s + 0.7;
+        context.setStrokeColor(flakeWhite);
+        context.setLineCap(LineCap::round);
+        context.setLineWidth(0.65);
+        static const std::array<Point, 3> arms{Point{1, 0}, Point{std::cos(pi / 3), std::sin(pi / 3)},
+                                               Point{std::cos(2 * pi / 3), std::sin(2 * pi / 3)}};
+        for (const Point arm : arms) context.strokeLine({-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y});
+    } else {
+        context.setFillColor(flakeWhite);
+        context.fillEllipse({-0.72 * s, -0.51 * s, 1.44 * s, 1.02 * s});
+    }
+}
+
+void drawSpill(const PowderSpill& spill, GraphicsContext& context) {
+    if ((spill.dragged || spill.softPowder) && !spill.impact) {
+        PowderArtwork::draw(spill, context);
+        return;
+    }
+    const double lifetime = spill.lifetime();
+    const double t = std::min(spill.age / lifetime, 1.0);
+    const double u = 1 - t;
+    const bool bursting = spill.impact.has_value();
+    const double f = bursting ? t : t * t;
+    const double side = spill.drift >= 0 ? 1 : -1;
+    const double seed = 0.19 * spill.origin.x + 0.11 * spill.origin.y;
+    const Point p = spill.position();
+
+    GraphicsContext::StateGuard guard(context);
+    for (int i = 0; i <= 10; ++i) {
+        const double k = i / 10.0 - 0.5;
+        const double t2 = 2 * std::abs(k);
+        const double angle = seed + 2.39996 * i;
+        const double sn = std::sin(angle);
+        const double cs = std::cos(angle);
+        const double v = 0.5 + 0.5 * sn;
+        const double cx = p.x + spill.width * k * (1 + 0.95 * f) + 8 * f * cs - 7 * side * f * v;
+        const double rise = bursting ? -(9 * v + 3) * t : -(24 * t2 * v + 4) * f;
+        const double strength = bursting ? u * u : std::min(2.4 * u, 1.0);
+        const double cy = p.y + (v - 0.5) * (7 * f + 3) + rise;
+        const double pw = ((0.16 + 0.11 * v) * spill.width * u + 1.1) * (1 - 0.22 * t2);
+        const double ph = (2.9 * v + 1.65) * (0.64 + 0.64 * u);
+        const double a = (0.93 - 0.43 * t2) * strength;
+        context.setFillColor({0.4, 0.56, 0.74, 0.36 * a});
+        context.fillEllipse({cx - pw / 2, cy - ph / 2 + 0.8, pw, ph + 0.6});
+        context.setFillColor({0.93 + 0.07 * v, 0.97, 1, a});
+        context.fillEllipse({cx - pw / 2, cy - ph / 2, pw, ph});
+    }
+}
+
+double stackPictureHeight(const SnowStack& stack) {
+    if (stack.sizes.empty()) return 0;
+    // Fresh stacks squash their top ball up by as much as 2.8 pt while they wobble.
+    constexpr double squash = 2.8;
+    constexpr double margin = 6;
+    double floor = 0;
+    for (std::size_t i = 0; i + 1 < stack.sizes.size(); ++i) floor += 1.86 * stack.sizes[i];
+    const double r = stack.sizes.back();
+    double top = floor + r + 0.96 * r + squash;
+    if (stack.complete() && stack.style.hat) {
+        // The hats' base sits 0.85 r above the head's centre; the santa hat's tip reaches 1.35 r.
+        double hat = 0;
+        switch (*stack.style.hat) {
+            case SnowmanStyle::Hat::santa:
+                hat = 1.35;
+                break;
+            case SnowmanStyle::Hat::beanie:
+                hat = 1.28;
+                break;
+            case SnowmanStyle::Hat::topHat:
+                hat = 1.3;
+                break;
+        }
+        top = std::max(top, floor + r + squash + (0.85 + hat) * r);
+    }
+    if (stack.style.body == SnowmanStyle::Body::tall) top *= 1.1;
+    if (!std::isfinite(top)) return 0;
+    return top + margin;
+}
+
+void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull, GraphicsContext& context) {
+    const auto ground = ScenePresentation::stackBase(scene, stack);
+    if (!ground) return;
+    const Powder& bed = scene.powder().at(stack.ledge);
+    const Ledge ledge = ScenePresentation::presentedLedge(scene, bed.ledge);
+    const Point p = ScenePresentation::presentedPoint(scene, *ground, stack.ledge);
+    if (!cull.contains(p) || !ledge.contains(p.x, 4)) return;
+    const auto span = std::find_if(ledge.visible.begin(), ledge.visible.end(),
+                                   [&](const ClosedInterval& s) { return s.lower <= p.x && p.x <= s.upper; });
+    if (span == ledge.visible.end()) return;
+
+    const double height = stackPictureHeight(stack);
+    const bool animated = scene.allowsDecorativeMotion();
+    const double wind = animated && scene.options().wind > 0 ? scene.windVelocity() : 0;
+    GraphicsContext::StateGuard guard(context);
+    // Only above its own span, from 2 pt under its base, and behind the windows in front.
+    clipVisible({span->lower, p.y - height, span->length(), height + 2}, ledge.occluders, context);
+    drawStack(stack, p, scene.time(), wind, animated, context);
+}
+
+}  // namespace quill::SnowArtwork

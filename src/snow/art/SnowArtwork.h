@@ -1,0 +1,56 @@
+#pragma once
+
+#include <span>
+
+#include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
+#include "platform/gfx/Gradient.h"
+#include "snow/art/SnowmanArtwork.h"
+
+namespace quill {
+
+class GraphicsContext;
+class SnowScene;
+struct Flake;
+struct PowderSpill;
+struct SnowStack;
+
+// Drawing of everything a snow scene shows. Geometry is world space (y down); every function
+// leaves the context's state as it found it, except clipVisible, whose purpose is to narrow the clip.
+namespace SnowArtwork {
+
+inline constexpr Rgba flakeShade{0.23, 0.39, 0.6, 0.42};
+inline constexpr Rgba flakeWhite{0.96, 0.985, 1, 1};
+
+// The powder beds' shading: near-white at the surface, pale blue at the floor.
+const Gradient& powderGradient();
+
+// Items whose reference point lies this far outside the frame still show partly.
+inline constexpr double cullMarginX = 50;
+inline constexpr double cullMarginY = 80;
+
+// Paints the scene inside the world rectangle `frame`, whose top-left lands on the context's origin:
+// beds, the slide, stacks, flakes, spills, falling balls, fragments and the held snowball, in that
+// order. `showsGreeting` marks the full snow layer of a desktop screen.
+void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting);
+
+// Narrows the clip to `rect` minus every occluder that overlaps it.
+void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context);
+
+void drawFlake(const Flake& flake, GraphicsContext& context);
+
+// A falling or bursting clump as eleven puffs; soft and window-drag powder goes to the sprites.
+void drawSpill(const PowderSpill& spill, GraphicsContext& context);
+
+// A stack standing on its ledge, as the scene shows it: at its presented ground point, only when
+// that lies on a visible span of the ledge and inside `cull`, clipped to the column above the span
+// and to the windows in front.
+void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull, GraphicsContext& context);
+
+// How far above its ground point the tallest picture of the stack reaches: a fresh wobble, a tall
+// body and its hat included.
+double stackPictureHeight(const SnowStack& stack);
+
+}  // namespace SnowArtwork
+
+}  // namespace quill

@@ -1,0 +1,84 @@
+// The developer tool that renders scenes to PNG files, run as a separate program.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "snow/SnowSceneFixtures.h"
+#include "snow/art/DemoSceneArtwork.h"
+#include "snow/art/SnowCanvas.h"
+
+using namespace quill;
+
+namespace {
+
+// The tool is built next to the test programs' folder.
+QString toolPath() {
+    const auto self = std::filesystem::read_symlink("/proc/self/exe");
+    return QString::fromStdString((self.parent_path().parent_path() / "quill-render").string());
+}
+
+int runTool(const QStringList& arguments) {
+    QProcess process;
+    process.start(toolPath(), arguments);
+    if (!process.waitForFinished(60'000)) return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+}  // namespace
+
+TEST(RenderTool, WritesThePreviewTheCanvasDraws) {
+    if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath("preview.png");
+    ASSERT_EQ(runTool({"--seconds", "2", "--preset", "Heavy Snow", "--size", "360x195", "--out", out}), 0);
+    const QImage written(out);
+    ASSERT_EQ(written.size(), QSize(360, 195));
+
+    auto scene = DemoScene::scene(9.5);
+    scene->setOptions(SnowOptions::presets[2]);
+    test::runFor(*scene, 2);
+    SnowCanvas canvas(*scene, DemoScene::frame);
+    canvas.preview = true;
+    QImage expected(360, 195, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        canvas.draw(&painter, {360, 195});
+    }
+    EXPECT_EQ(written.convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+}
+
+TEST(RenderTool, FullLayerOfScreensAndWindows) {
+    if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("full.png");
+    ASSERT_EQ(runTool({"--displays", "2", "--windows", "14", "--full-beds", "--no-falling-snow", "--size", "960x270",
+                       "--out", out}),
+              0);
+    const QImage image(out);
+    ASSERT_EQ(image.size(), QSize(960, 270));
+    // Full beds on the top row of windows of both screens, at a quarter of the size; no sky.
+    EXPECT_GT(image.pixelColor(60, 21).alpha(), 0);
+    EXPECT_GT(image.pixelColor(480 + 60, 21).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(60, 10).alpha(), 0);
+}
+
+TEST(RenderTool, RefusesBadArguments) {
+    if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("x.png");
+    for (const QStringList& bad :
+         {QStringList{"--seconds", "nan", "--out", out}, QStringList{"--preset", "Blizzard", "--out", out},
+          QStringList{"--size", "0x10", "--out", out}, QStringList{"--seconds", "1"},
+          QStringList{"--windows", "3", "--out", out}}) {
+        EXPECT_EQ(runTool(bad), 2) << bad.join(' ').toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+}

@@ -250,3 +250,53 @@ TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTip) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+class AppControllerStoreTest : public ::testing::Test {
+protected:
+    AppControllerStoreTest() : desktop(std::make_shared<FakeDesktop>()) {
+        testing::testApplication();
+        desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
+    }
+    MemoryDefaults defaults;
+    std::shared_ptr<FakeDesktop> desktop;
+};
+
+TEST_F(AppControllerStoreTest, StoredOptionsDriveTheStageAndChangesAreStoredAndApplied) {
+    SnowOptions stored = SnowOptions::presets[2];
+    stored.accumulation = false;
+    stored.bottomSnow = true;
+    defaults.setData(Preferences::kOptionsKey, stored.encoded());
+    AppController controller(defaults, std::make_unique<FakeOverlayPlatform>(desktop));
+    controller.applicationDidFinishLaunching();
+    EXPECT_EQ(controller.desktop().options(), stored);
+    EXPECT_EQ(controller.desktop().scene().options(), stored);
+    EXPECT_FALSE(controller.canPlay());
+
+    SnowOptions changed = stored;
+    changed.accumulation = true;
+    controller.preferences().setOptions(changed);
+    EXPECT_EQ(controller.desktop().scene().options(), changed);
+    EXPECT_TRUE(controller.canPlay());
+    EXPECT_EQ(defaults.data(Preferences::kOptionsKey), changed.encoded());
+}
+
+TEST_F(AppControllerStoreTest, UnconfiguredUpdateItemsExplainThemselvesInBothMenus) {
+    AppController controller(defaults, std::make_unique<FakeOverlayPlatform>(desktop));
+    controller.applicationDidFinishLaunching();
+    controller.openSettings(SettingsTab::snow);
+    for (QMenu* menu : {controller.statusMenu(), controller.mainMenu()->actions()[0]->menu()}) {
+        QAction* check = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == AppUpdater::checkTitle) check = a;
+        }
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->isEnabled());
+        EXPECT_EQ(check->toolTip(), AppUpdater::notConfiguredToolTip);
+    }
+}
+
+}  // namespace
+}  // namespace quill

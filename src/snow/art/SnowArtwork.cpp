@@ -17,6 +17,23 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
+AffineTransform rotation(double radians) {
+    const double r = std::remainder(radians, 2 * pi);
+    const double c = std::cos(r);
+    const double s = std::sin(r);
+    return {c, s, -s, c, 0, 0};
+}
+
+// `inner` applied first, then `outer`: the effect of concatenating outer, then inner.
+AffineTransform then(const AffineTransform& outer, const AffineTransform& inner) {
+    return {inner.a * outer.a + inner.b * outer.c,
+            inner.a * outer.b + inner.b * outer.d,
+            inner.c * outer.a + inner.d * outer.c,
+            inner.c * outer.b + inner.d * outer.d,
+            inner.tx * outer.a + inner.ty * outer.c + outer.tx,
+            inner.tx * outer.b + inner.ty * outer.d + outer.ty};
+}
+
 // Powder::sample for a bed whose ledge starts at `minX` (the presented place of a dragged window).
 double sampleBed(const Powder& bed, double minX, double px) {
     const int n = bed.count();
@@ -227,15 +244,22 @@ void drawFlake(const Flake& flake, GraphicsContext& context) {
     const double fade = spray ? std::min(2 * flake.lifetime, 1.0) : 1;
     const double alpha = (0.43 * flake.depth + 0.54) * fade;
 
-    GraphicsContext::StateGuard guard(context);
-    context.translate(flake.p.x, flake.p.y);
+    // One transform for the whole flake: position, streak and spin.
+    AffineTransform t{1, 0, 0, 1, flake.p.x, flake.p.y};
     const double sideways = std::abs(flake.vx);
     if (flake.lifetime == 0 && sideways > 85) {
         // A fast sideways flake is streaked along its motion.
-        context.rotate(std::atan2(flake.speed, flake.vx));
-        context.scale(1 + std::min((sideways - 85) / 150, 0.8), 1);
+        const double heading = std::atan2(flake.speed, flake.vx);
+        const double stretch = 1 + std::min((sideways - 85) / 150, 0.8);
+        t = then(t, rotation(heading));
+        t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
     }
-    context.rotate(flake.angle);
+    t = then(t, rotation(flake.angle));
+    for (const double v : {t.a, t.b, t.c, t.d, t.tx, t.ty, alpha, s}) {
+        if (!std::isfinite(v)) return;
+    }
+    GraphicsContext::StateGuard guard(context);
+    context.concat(t);
     context.setAlpha(alpha);
 
     context.setFillColor(flakeShade);

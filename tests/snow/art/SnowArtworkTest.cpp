@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/RenderedImage.h"
 #include "snow/SnowSceneFixtures.h"
@@ -172,6 +174,22 @@ TEST(SnowArtwork, LowerBedsPaintOverHigherOnes) {
     // floor (paler blue) and the low bed near its surface (whiter).
     const QImage lowOnly = renderScene(*bedScene({low}, 6));
     EXPECT_PIXEL(image, 200, 101, pixel(lowOnly, 200, 101), 2);
+}
+
+TEST(SnowArtwork, BedsWithEqualTopsDrawInAscendingLedgeOrder) {
+    // Two windows at the same height: the deep bed of window 1, then the shallow one of window 2 over it.
+    auto both = bedScene({test::openWindow(2, window), test::openWindow(1, window)}, 8);
+    std::fill(both->editPowder()[2].levels.begin(), both->editPowder()[2].levels.end(), 4.0);
+    const QImage image = renderScene(*both);
+    const QImage deep = renderScene(*bedScene({test::openWindow(1, window)}, 8));
+    const QImage shallow = renderScene(*bedScene({test::openWindow(2, window)}, 4));
+    QImage composed = deep;
+    {
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, shallow);
+    }
+    for (const int y : {143, 146, 148, 150}) EXPECT_PIXEL(image, 200, y, pixel(composed, 200, y), 1);
+    EXPECT_NE(pixel(image, 200, 148), pixel(deep, 200, 148));
 }
 
 TEST(SnowArtwork, DragOffsetMovesBedsAndStacksButNotARunningSlide) {

@@ -7,6 +7,7 @@
 #include "decorations/art/DecorationArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/RenderedImage.h"
+#include "snow/SnowStack.h"
 #include "snow/art/SnowmanArtwork.h"
 
 using namespace quill;
@@ -214,4 +215,21 @@ TEST(SnowmanArtwork, BallsAreSquatAndTheirSpecklesTurn) {
     EXPECT_NE(ball(15, 0), ball(15, 1));
     EXPECT_EQ(ball(0.5, 0), ball(0.5, 1));  // 0.85 speckles: none
     EXPECT_EQ(inkedBounds(ball(std::numeric_limits<double>::quiet_NaN(), 0)), QRect());
+}
+
+TEST(SnowmanArtwork, WorldStacksDrawWithTheirMeltProgress) {
+    SnowStack stack;
+    stack.id = 3;
+    stack.sizes = {15, 11, 8};
+    stack.style.hat = SnowmanStyle::Hat::beanie;
+    // Halfway between the start and the end of melting.
+    stack.visibleAge = (SnowStack::meltStart + SnowStack::meltEnd) / 2;
+    SnowArtwork::StackDrawing drawing = classic(stack.style);
+    drawing.meltProgress = 0.5;
+    const auto world = render(400, 640, [&](GraphicsContext& ctx) {
+        ctx.translate(origin.x, origin.y);
+        ctx.scale(zoom, zoom);
+        SnowArtwork::drawStack(stack, {0, 0}, 100, 0, true, ctx);
+    });
+    EXPECT_EQ(world, drawStack(drawing).image);
 }

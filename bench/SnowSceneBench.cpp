@@ -1,7 +1,9 @@
 // One display frame of the snow world on a busy desktop: a 1920 x 1080 screen, twelve windows,
-// heavy snow (intensity 0.92, wind 0.62), after a minute of snowfall.
+// heavy snow (intensity 0.92, wind 0.62), after a minute of snowfall; and the same during a
+// fast window drag.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "snow/SnowScene.h"
@@ -10,13 +12,15 @@ namespace {
 
 using namespace quill;
 
-std::vector<Ledge> twelveWindows() {
+const std::vector<Rect> twelveFrames{
+    {80, 90, 620, 420},   {760, 60, 540, 380},   {1340, 120, 500, 460}, {40, 560, 700, 380},
+    {820, 500, 460, 300}, {1320, 640, 560, 340}, {300, 300, 420, 260},  {1000, 260, 380, 220},
+    {560, 820, 520, 200}, {1500, 420, 300, 180}, {200, 160, 260, 140},  {1180, 860, 640, 180},
+};
+
+// Window ledges front to back, as the desktop builds them from the window list.
+std::vector<Ledge> windowLedges(const std::vector<Rect>& frames) {
     const std::vector<Rect> usable{{0, 25, 1920, 1055}};
-    const std::vector<Rect> frames{
-        {80, 90, 620, 420},   {760, 60, 540, 380},   {1340, 120, 500, 460}, {40, 560, 700, 380},
-        {820, 500, 460, 300}, {1320, 640, 560, 340}, {300, 300, 420, 260},  {1000, 260, 380, 220},
-        {560, 820, 520, 200}, {1500, 420, 300, 180}, {200, 160, 260, 140},  {1180, 860, 640, 180},
-    };
     std::vector<Ledge> ledges;
     std::vector<Rect> inFront;
     LedgeID id = 1000;
@@ -35,6 +39,8 @@ std::vector<Ledge> twelveWindows() {
     return ledges;
 }
 
+std::vector<Ledge> twelveWindows() { return windowLedges(twelveFrames); }
+
 void BM_SnowSceneAdvanceFrame(benchmark::State& state) {
     SnowScene scene(81);
     scene.setOptions(SnowOptions(0.92, 0.62, true, true));
@@ -50,5 +56,52 @@ void BM_SnowSceneAdvanceFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SnowSceneAdvanceFrame)->Unit(benchmark::kMicrosecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+// One frame while a window is dragged fast over the same busy desktop: a window sample every
+// frame (as while the button is held) and one step, with full beds, so the dragged window sheds
+// clumps that fly and land on the windows below. The windows take turns: each is dragged
+// 80 pt right and back at 480 pt/s over 20 frames, its bed filled again before its turn.
+void BM_SnowSceneAdvanceDuringWindowDrag(benchmark::State& state) {
+    constexpr int turn = 20;
+    constexpr double step = 8;
+    std::vector<std::vector<Ledge>> samples;  // per window and frame of its turn
+    for (std::size_t w = 0; w < twelveFrames.size(); ++w) {
+        for (int f = 0; f < turn; ++f) {
+            std::vector<Rect> frames = twelveFrames;
+            const int out = f < turn / 2 ? f + 1 : turn - 1 - f;
+            frames[w] = frames[w].offsetBy(step * out, 0);
+            samples.push_back(windowLedges(frames));
+        }
+    }
+
+    SnowScene scene(81);
+    scene.setOptions(SnowOptions(0.92, 0.62, true, true));
+    scene.setDisplays({{0, 0, 1920, 1080}});
+    scene.setLedges(twelveWindows());
+    for (int i = 0; i < 60 * 60; ++i) scene.advance(1.0 / 60);
+    for (const Ledge& l : scene.ledges()) scene.seedPowder(l.id, 12);
+
+    std::size_t frame = 0;
+    double spills = 0;
+    for (auto _ : state) {
+        if (frame % turn == 0) {
+            state.PauseTiming();
+            scene.seedPowder(scene.ledges()[(frame / turn) % twelveFrames.size()].id, 12);
+            state.ResumeTiming();
+        }
+        scene.setLedges(samples[frame % samples.size()], 1.0 / 60);
+        scene.advance(1.0 / 60);
+        spills += static_cast<double>(scene.powderSpills().size());
+        ++frame;
+        benchmark::DoNotOptimize(scene.powderSpills().data());
+    }
+    state.counters["spills"] = spills / static_cast<double>(std::max<std::size_t>(frame, 1));
+    state.counters["flakes"] = static_cast<double>(scene.flakes().size());
+}
+
+BENCHMARK(BM_SnowSceneAdvanceDuringWindowDrag)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

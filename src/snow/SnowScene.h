@@ -95,7 +95,16 @@ public:
     const std::optional<Rect>& christmasDisplay() const { return christmasDisplay_; }
     void setChristmasDisplay(std::optional<Rect> display) { christmasDisplay_ = display; }
     const std::map<LedgeID, Point>& windowDragOffsets() const { return windowDragOffsets_; }
-    void setWindowDragOffsets(std::map<LedgeID, Point> offsets) { windowDragOffsets_ = std::move(offsets); }
+    // Non-finite offsets are dropped: a broken measurement must not throw the drawing off screen.
+    void setWindowDragOffsets(std::map<LedgeID, Point> offsets);
+
+    // --- Presented geometry -----------------------------------------------------------------------
+
+    // The point moved by the live drag offset of its ledge, or unchanged.
+    Point presentedPoint(Point point, LedgeID ledge) const;
+    // The ledge's frame and visible spans moved by its live drag offset; occluders, cap areas and
+    // flags stay.
+    Ledge presentedLedge(const Ledge& ledge) const;
 
     // --- Displays, ambient flakes and ledges ------------------------------------------------------
 
@@ -122,6 +131,55 @@ public:
     // Removes the fragments, spills, gust, slide and spray flakes at once.
     void clearTransientPowder();
     void cancelPowderSlide() { powderSlide_ = std::nullopt; }
+
+    // --- Powder demonstrations ------------------------------------------------------------------
+
+    // Fills the bed with an uneven layer about 0.79 x amount deep, capped at each cell's capacity.
+    void seedPowder(LedgeID ledge, double amount);
+    // Seeds the bed and makes it due for a slide 0.6 s from now.
+    void replayPowderSlide(LedgeID ledge);
+    // Seeds the bed and starts a gust on it at once (only with decorative motion and accumulation).
+    void replayGust(LedgeID ledge);
+
+    // --- Snow Play ----------------------------------------------------------------------------------
+
+    // The ground point of the stack on its bed, sunk a quarter of the local depth into the powder.
+    std::optional<Point> stackBase(const SnowStack& stack) const;
+    // The last stack whose pickup area holds the point.
+    std::optional<SnowStack> pickupStack(Point point) const;
+    // Starts rolling a new ball on the ledge's powder, when the snow there allows it.
+    void beginRoll(LedgeID ledge, Point point);
+    // Takes the stack's top ball into the hand, or a snowman whole.
+    void beginPickup(int stackID, Point point);
+    // Moves the held snowball, samples the pointer's velocity and rolls the ball along its bed.
+    void moveDrag(Point point);
+    // Releases the held snowball: stacked, thrown, set down, dropped or smashed on a snowman.
+    void finishDrag(Point point);
+    // Gives up the held snowball; a carried snowman goes back where it stood.
+    void cancelDrag();
+    // Forgets a closed window's stacks (and a snowman carried off it).
+    void forgetStacks(LedgeID ledge);
+    void styleSnowman(int stackID, const SnowmanStyle& style);
+    // One sample snowman on the first ledge of a scene without stacks.
+    void addPreviewSnowman(const SnowmanStyle& style = SnowmanStyle::classic);
+
+    // --- Snowmen ------------------------------------------------------------------------------------
+
+    // One ball of a snowman as an axis-aligned ellipse; size holds the two half-axes.
+    struct SnowmanSegment {
+        Point center;
+        Size size;
+        bool operator==(const SnowmanSegment&) const = default;
+    };
+    struct SnowmanHit {
+        int index;  // into stacks()
+        Point point;
+        bool operator==(const SnowmanHit&) const = default;
+    };
+    // The balls of a snowman standing at base, bottom first, slumped by its melt.
+    static std::vector<SnowmanSegment> snowmanSegments(const SnowStack& stack, Point base);
+    // The first visible snowman a ball of the radius meets moving from one point to another.
+    std::optional<SnowmanHit> snowmanHit(Point from, Point to, double radius) const;
 
     // --- State --------------------------------------------------------------------------------------
 
@@ -154,6 +212,10 @@ public:
     double lastRollSpray() const { return lastRollSpray_; }
 
 private:
+    // Lets the tests set up states the public operations reach only slowly (an hour-old
+    // snowman) or not yet at all (a vehicle's plain clump), and run single stages.
+    friend struct SnowSceneProbe;
+
     // The columns in which the spray puffs of the world differ.
     struct SprayPuff {
         int atMost;
@@ -174,6 +236,15 @@ private:
     void advanceFallingBalls(double h);
     void advanceFragments(double h);
     void shedBetweenSamples();
+    void flushDragPowder(Powder& bed);
+    void advanceSpills(double h);
+    void advanceSnowmen(double dt);
+    void breakSnowman(int index, Point impact, Point velocity);
+    // The ground point of a snowman that can be seen: on a bed, within a visible span by 4 pt, on
+    // a display and, when asked, under no window in front.
+    std::optional<Point> visibleSnowmanBase(const SnowStack& stack, bool unoccluded) const;
+    // A stack put back on its own ledge, while that window may still hold stacks.
+    void putBack(const SnowStack& stack);
     void advanceFlakes(double h);
     void sprayPuff(Point centre, const SprayPuff& puff);
 

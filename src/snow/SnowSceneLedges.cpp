@@ -155,16 +155,15 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
                 bed.dragSpeed = speed;
                 // Moving a window to the left throws the clumps to the right, and the reverse.
                 bed.dragDrift = std::clamp(0.32 * options_.wind * windVelocity() - 0.38 * dx / interval, -300.0, 300.0);
-                // Window-drag shedding (flushDragPowder on this bed) slots in here.
+                flushDragPowder(bed);
             }
         }
         if (!shedding) bed.resetDragShedding();
         bed.lastMovedAt = time_;
     }
 
-    if (drag_ && drag_->source && !ids.contains(*drag_->source)) {
-        // Snow Play gives up a snowball rolled on a vanished ledge here (cancelDrag).
-    }
+    // A retained window does not keep a snowball rolled on it.
+    if (drag_ && drag_->source && !ids.contains(*drag_->source)) cancelDrag();
 }
 
 }  // namespace quill

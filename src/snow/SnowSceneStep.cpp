@@ -40,15 +40,13 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
         // its pending spill appended, the visiting characters advanced, deliveries synced.
     }
 
-    // Snowmen: melting and visible age (advanceSnowmen) slot in here.
+    advanceSnowmen(h);
 
     settlePowder(h);
     advanceFallingBalls(h);
     advanceFragments(h);
     shedBetweenSamples();
-
-    // Spills in flight (advanceSpills) slot in here.
-
+    advanceSpills(h);
     gustStage(h);
     advanceFlakes(h);
     slideStage(h, allowsPowderSlides);
@@ -72,9 +70,14 @@ void SnowScene::advanceFallingBalls(double h) {
     for (FallingBall ball : fallingBalls_) {
         ball.speed += ballGravity * h;
         ball.age += h;
+        const Point old = ball.position;
         ball.position = {ball.position.x + ball.velocityX * h, ball.position.y + ball.speed * h};
-        // A ball that may hit snowmen is tested against them here (snowmanHit from the old to the
-        // new position, then breakSnowman) once snowmen can break.
+        if (ball.canHitSnowmen) {
+            if (const auto hit = snowmanHit(old, ball.position, ball.radius)) {
+                breakSnowman(hit->index, hit->point, {ball.velocityX, ball.speed});
+                continue;
+            }
+        }
         if (ball.age > ball.lifetime) {
             if (allowsDecorativeMotion_) {
                 SprayPuff puff = expiry;
@@ -113,7 +116,7 @@ void SnowScene::shedBetweenSamples() {
     for (auto& [id, bed] : powder_) {
         if (!(bed.dragBaselineMass > 0)) continue;
         if (time_ - bed.lastMovedAt <= sheddingWindow) {
-            // Window-drag shedding between samples (flushDragPowder on this bed) slots in here.
+            flushDragPowder(bed);
             continue;
         }
         bed.resetDragShedding();  // the move is over

@@ -64,9 +64,8 @@ TEST(SnowOptions, EncodesEveryMemberInOrderAndRoundTrips) {
     SnowOptions o = SnowOptions::presets[0];
     o.occasionalSanta = true;
     o.dockSnow = true;
-    EXPECT_EQ(o.encoded(),
-              R"({"intensity":0.26,"wind":0.15,"accumulation":true,"fallingSnow":true,"christmas":false,)"
-              R"("occasionalSanta":true,"dockSnow":true,"bottomSnow":false})");
+    EXPECT_EQ(o.encoded(), R"({"intensity":0.26,"wind":0.15,"accumulation":true,"fallingSnow":true,"christmas":false,)"
+                           R"("occasionalSanta":true,"dockSnow":true,"bottomSnow":false})");
     for (int bits = 0; bits < 64; ++bits) {
         SnowOptions v(0.1 * (bits % 7), 1.0 / (1 + bits), bits & 1, bits & 2);
         v.christmas = bits & 4;

@@ -57,6 +57,8 @@ inline void expectSameWorld(const SnowScene& a, const SnowScene& b) {
     EXPECT_EQ(a.meltElapsed(), b.meltElapsed());
     EXPECT_EQ(a.nextSlideSearch(), b.nextSlideSearch());
     EXPECT_EQ(a.nextGustSearch(), b.nextGustSearch());
+    EXPECT_EQ(a.lastRollSpray(), b.lastRollSpray());
+    EXPECT_EQ(a.windowDragOffsets(), b.windowDragOffsets());
 }
 
 }  // namespace quill::test

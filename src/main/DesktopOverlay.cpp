@@ -216,7 +216,7 @@ void DesktopOverlay::wake() {
 
 void DesktopOverlay::windowWillClose(std::uint64_t windowNumber) {
     if (windowNumber > std::numeric_limits<std::uint32_t>::max()) return;
-    // REGIONS: scene.forgetStacks(on: windowNumber) joins with Snow Play.
+    scene_.forgetStacks(static_cast<LedgeID>(windowNumber));
     sampleState_.retainedWindows.erase(static_cast<std::uint32_t>(windowNumber));
 }
 
@@ -235,7 +235,9 @@ void DesktopOverlay::advanceFade(double target, bool immediately) {
 }
 
 void DesktopOverlay::clearRegions() {
-    // REGIONS: scene.cancelDrag(); activeTarget = nil; order every input panel out; regions = {}.
+    // A held snowball is abandoned, a carried snowman goes back.
+    scene_.cancelDrag();
+    // REGIONS: activeTarget = nil; order every input panel out; regions = {}.
 }
 
 std::optional<Rect> DesktopOverlay::displayAt(Point p) const {

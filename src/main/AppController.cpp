@@ -8,12 +8,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 
 #include "main/SettingsWindow.h"
+#include "main/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
 
 namespace quill {
@@ -30,12 +27,16 @@ void sendToFocus(const char* slot) {
 
 }  // namespace
 
-AppController::AppController(std::unique_ptr<OverlayPlatform> platform, const SnowOptions& storedOptions)
-    : storedOptions_(storedOptions), desktop_(std::make_unique<DesktopOverlay>(std::move(platform))) {
+AppController::AppController(UserDefaults& defaults, std::unique_ptr<OverlayPlatform> platform)
+    : preferences_(std::make_unique<Preferences>(defaults)),
+      updater_(std::make_unique<AppUpdater>(AppUpdater::Bundle::main(), defaults)),
+      desktop_(std::make_unique<DesktopOverlay>(std::move(platform), defaults)),
+      settings_(std::make_unique<SettingsState>()) {
     desktop_->compositorAvailabilityChanged = [this](bool available) { compositorAvailabilityChanged(available); };
 }
 
 AppController::~AppController() {
+    subscriptions_.clear();
     desktop_->dockVisibilityChanged = nullptr;
     desktop_->compositorAvailabilityChanged = nullptr;
 }
@@ -47,7 +48,7 @@ QString AppController::compositorMissingNotice() {
 }
 
 void AppController::applicationDidFinishLaunching() {
-    desktop_->dockVisibilityChanged = [this](bool visible) { dockVisible_ = visible; };
+    desktop_->dockVisibilityChanged = [this](bool visible) { settings_->dockVisible = visible; };
 
     statusItem_ = std::make_unique<TrayIcon>();
     statusItem_->setToolTip(QStringLiteral("Quillmere"));
@@ -55,12 +56,13 @@ void AppController::applicationDidFinishLaunching() {
     statusItem_->setMenu(statusMenu_.get());
     statusItem_->show();
 
-    // SETTINGS SEAM: subscribe to Preferences.options here (dropping the current value) and call
-    // apply(options) with each later value; optionsChanged() stands in for it.
+    // Every later value of the options; the value being delivered is the one to apply, as the
+    // stored options may still hold the previous one.
+    subscriptions_.push_back(preferences_->onOptionsChange([this](const SnowOptions& o) { apply(o); }));
     apply(std::nullopt);
 
     if (!desktop_->compositorAvailable()) compositorAvailabilityChanged(false);
-    if (!TrayIcon::hostAvailable()) openSettings(SettingsSection::snow);
+    if (!TrayIcon::hostAvailable()) openSettings(SettingsTab::snow);
 }
 
 void AppController::buildStatusMenu() {
@@ -74,8 +76,7 @@ void AppController::buildStatusMenu() {
     snow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     statusMenu_->addAction(QStringLiteral("Christmas Settings…"), this, &AppController::showChristmas);
     statusMenu_->addAction(QStringLiteral("Decorations…"), this, &AppController::showDecorations);
-    // UPDATES: "Check for Updates…" and "Automatically Check for Updates" from the AppUpdater
-    // (a second pair of its items) go here.
+    UpdateMenu::addItems(*statusMenu_, *updater_);
     statusMenu_->addSeparator();
     QAction* quitItem = statusMenu_->addAction(QStringLiteral("Quit Quillmere"), this, &AppController::quit);
     quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -88,7 +89,7 @@ void AppController::buildMainMenu(SnowSettingsWindow& window) {
     QMenu* appMenu = bar->addMenu(QStringLiteral("Quillmere"));
     QAction* settingsItem = appMenu->addAction(QStringLiteral("Settings…"), this, &AppController::showSnow);
     settingsItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    // UPDATES: "Check for Updates…" and "Automatically Check for Updates" from the AppUpdater.
+    UpdateMenu::addItems(*appMenu, *updater_);
     appMenu->addSeparator();
     QAction* quitItem = appMenu->addAction(QStringLiteral("Quit Quillmere"), qApp, &QCoreApplication::quit);
     quitItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -117,14 +118,16 @@ void AppController::buildMainMenu(SnowSettingsWindow& window) {
 QMenuBar* AppController::mainMenu() const { return settingsWindow_ ? settingsWindow_->menuBar() : nullptr; }
 
 void AppController::apply(std::optional<SnowOptions> given) {
-    const SnowOptions options = given ? *given : storedOptions_;
+    const SnowOptions options = given ? *given : preferences_->options();
     const bool effects = options.showsEffects();
 
-    // Shared state: canPlay and snowPlay are written only when they change.
-    desktopRunning_ = effects && !paused_;
+    // Shared state: canPlay and snowPlay are written only when they change, so unchanged values
+    // are not published again.
+    settings_->desktopRunning = effects && !paused_;
     const bool newCanPlay = effects && !paused_ && options.accumulation;
-    if (canPlay_ != newCanPlay) canPlay_ = newCanPlay;
-    if (!newCanPlay && snowPlay_) snowPlay_ = false;
+    if (settings_->canPlay.get() != newCanPlay) settings_->canPlay = newCanPlay;
+    if (!newCanPlay && settings_->snowPlay.get()) settings_->snowPlay = false;
+    const bool snowPlay = settings_->snowPlay;
 
     if (pauseItem_) {
         pauseItem_->setText(paused_ ? resumeTitle : pauseTitle);
@@ -132,14 +135,9 @@ void AppController::apply(std::optional<SnowOptions> given) {
     }
     if (playItem_) {
         playItem_->setEnabled(newCanPlay);
-        playItem_->setChecked(snowPlay_);
+        playItem_->setChecked(snowPlay);
     }
-    desktop_->update(effects, paused_, snowPlay_, options);
-}
-
-void AppController::optionsChanged(const SnowOptions& options) {
-    storedOptions_ = options;
-    apply(options);
+    desktop_->update(effects, paused_, snowPlay, options);
 }
 
 void AppController::togglePause() {
@@ -148,23 +146,23 @@ void AppController::togglePause() {
 }
 
 void AppController::togglePlay() {
-    if (!canPlay_) {
+    if (!settings_->canPlay.get()) {
         // A checkable item flips itself when chosen; put it back.
-        if (playItem_) playItem_->setChecked(snowPlay_);
+        if (playItem_) playItem_->setChecked(settings_->snowPlay);
         return;
     }
-    snowPlay_ = !snowPlay_;
+    settings_->snowPlay = !settings_->snowPlay.get();
     apply(std::nullopt);
 }
 
 void AppController::quit() { QCoreApplication::quit(); }
 
-void AppController::openSettings(SettingsSection tab) {
+void AppController::openSettings(SettingsTab tab) {
     if (!QApplication::activeWindow()) {
         // CHRISTMAS: another application is frontmost: desktop_->captureChristmasTarget().
     }
-    christmasMessage_.reset();
-    tab_ = tab;
+    settings_->christmasMessage = std::nullopt;
+    settings_->tab = tab;
 
     const bool created = !settingsWindow_;
     if (created) settingsWindow_ = std::make_unique<SnowSettingsWindow>();
@@ -206,7 +204,7 @@ void AppController::windowWillClose() {
 }
 
 bool AppController::finishDecorationEditing() {
-    if (tab_ != SettingsSection::decorations) return false;
+    if (settings_->tab.get() != SettingsTab::decorations) return false;
     // DECORATIONS: when studio.confirmDecorationClear is false and desktop_->scene().decorations
     // or studio.preview.decorations are in edit mode, switch edit mode off in both and return true.
     return false;
@@ -223,31 +221,6 @@ void AppController::compositorAvailabilityChanged(bool available) {
         compositorNoticeShown_ = true;
         std::fprintf(stderr, "%s\n", compositorMissingNotice().toUtf8().constData());
     }
-}
-
-SnowOptions readStoredOptions() {
-    const SnowOptions fallback = SnowOptions::presets[1];
-    std::filesystem::path base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-        base = config;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        base = std::filesystem::path(home) / ".config";
-    } else {
-        return fallback;
-    }
-    std::ifstream in(base / "quillmere" / "defaults.json", std::ios::binary);
-    if (!in) return fallback;
-    std::string text;
-    constexpr std::size_t limit = 1 << 20;
-    text.resize(limit + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > limit) return fallback;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (!doc.is_object()) return fallback;
-    const auto it = doc.find("snow-options-v1");
-    if (it == doc.end() || !it->is_string()) return fallback;
-    return SnowOptions::decoded(it->get<std::string>()).value_or(fallback);
 }
 
 }  // namespace quill

@@ -1,14 +1,42 @@
 #include "main/DesktopOverlay.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 
+#include "main/DockGeometry.h"
+#include "main/WindowLedges.h"
+
 namespace quill {
 
-DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform) : platform_(std::move(platform)) {
-    // SCENE: the desktop's SnowScene is created here (random seed, the standard user defaults),
-    // then "snow-dock-ax-opt-in" is read, the two window readers are made, the on-screen reader's
-    // sample callback is installed and desktop rewards are enabled.
+namespace {
+
+// Nothing of the scene would show: no flakes, no snow on any ledge, nothing in motion.
+bool sceneIsBlank(const SnowScene& scene) {
+    if (!scene.flakes().empty() || !scene.stacks().empty() || !scene.powderSpills().empty() ||
+        !scene.fallingBalls().empty() || !scene.snowmanFragments().empty() || scene.drag() || scene.powderSlide()) {
+        return false;
+    }
+    for (const auto& [id, bed] : scene.powder()) {
+        for (double level : bed.levels) {
+            if (level != 0) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
+    : platform_(std::move(platform)) {
+    // DECORATIONS: the scene's decoration model takes `defaults` when it lands; desktop rewards
+    // are enabled here with the Christmas state.
+    dockAXOptIn_ = defaults.boolValue(kDockOptInKey).value_or(false);
+    windowReader_ = platform_->makeWindowReader(false);
+    hiddenWindowReader_ = platform_->makeWindowReader(true);
+    windowReader_->onSample = [this](const WindowGeometryReader::Sample& sample) { sampleArrived(sample); };
+
     OverlayPlatform::Observers observers;
     observers.screensChanged = [this] { rebuild(); };
     observers.willSleep = [this] { sleep(); };
@@ -21,8 +49,10 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform) : plat
 }
 
 DesktopOverlay::~DesktopOverlay() {
+    buttonWatch_.reset();
     link_.reset();
     windows_.clear();
+    windowReader_->onSample = nullptr;
 }
 
 DesktopOverlay::State DesktopOverlay::state() const {
@@ -38,18 +68,16 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     enabled_ = enabled;
     paused_ = paused;
 
-    if (options.accumulation != options_.accumulation || options.christmas != options_.christmas ||
-        options.dockSnow != options_.dockSnow || options.bottomSnow != options_.bottomSnow) {
+    const SnowOptions& current = scene_.options();
+    if (options.accumulation != current.accumulation || options.christmas != current.christmas ||
+        options.dockSnow != current.dockSnow || options.bottomSnow != current.bottomSnow) {
         geometryTick_ = 0;
     }
-    if (!options.christmas) {
-        if (dockVisible_) {
-            dockVisible_ = false;
-            if (dockVisibilityChanged) dockVisibilityChanged(false);
-        }
-        // DOCK: dockAXFrame = nil; nextDockAXRead = 0.
+    if (!options.christmas && dockVisible_) {
+        dockVisible_ = false;
+        if (dockVisibilityChanged) dockVisibilityChanged(false);
     }
-    options_ = options;  // SCENE: scene.options = options
+    scene_.setOptions(options);
 
     const bool nowPlaying = enabled_ && playing && !paused_;
     if (playing_ && !nowPlaying) clearRegions();
@@ -71,7 +99,8 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     fadeTick_ = platform_->now();
     const bool reduceMotion = platform_->reduceMotion();
     if (paused_) {
-        // READERS: suspend both readers.
+        windowReader_->suspend();
+        hiddenWindowReader_->suspend();
         // DECORATIONS: scene.decorations.draggingID = nil; decorationOverlay.snowPlayActive =
         // playing; decorationOverlay.redraw(interactive: false).
         if (reduceMotion) stop();
@@ -79,9 +108,10 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
         return;
     }
 
-    // READERS: resume both readers.
+    windowReader_->resume();
+    hiddenWindowReader_->resume();
     appliedWindowGeneration_.reset();
-    previousGeometry_.reset();
+    sampleState_.previousGeometry.reset();
     geometryTick_ = 0;
     regionTick_ = 0;
     if (isOpen()) {
@@ -104,33 +134,42 @@ void DesktopOverlay::start(double opacity) {
     // until one appears (its arrival rebuilds the stage).
     if (!platform_->canShowTranslucentWindows()) return;
 
-    // READERS: resume both readers.
+    layout_ = layout;
+    primaryOrigin_ = layout.primaryOrigin;
+    windowReader_->setWorldOrigin(primaryOrigin_);
+    hiddenWindowReader_->setWorldOrigin(primaryOrigin_);
+    windowReader_->resume();
+    hiddenWindowReader_->resume();
     appliedWindowGeneration_.reset();
     opacity_ = std::clamp(opacity, 0.0, 1.0);
     fadeTick_ = platform_->now();
-    primaryOrigin_ = layout.primaryOrigin;
 
-    displays_.clear();
+    std::vector<Rect> displays;
     displayIdentifiers_.clear();
     for (const ScreenInfo& s : layout.screens) {
-        displays_.push_back(s.frame);
+        displays.push_back(s.frame);
         displayIdentifiers_.push_back(s.identifier);
     }
-    // SCENE: scene.setDisplays(displays_); scene.decorations.configureDisplays(displayIdentifiers_);
-    // scene.restoreDeliveredPresents(); updateDesktopStage().
+    scene_.setDisplays(displays);
+    // DECORATIONS: scene.decorations.configureDisplays(displayIdentifiers_).
+    // CHRISTMAS: scene.restoreDeliveredPresents(); updateDesktopStage().
 
-    for (const ScreenInfo& s : layout.screens) windows_.push_back(platform_->openSnowWindow(s, layout, opacity_));
+    drewBlank_ = false;
+    for (const ScreenInfo& s : layout.screens) {
+        windows_.push_back(platform_->openSnowWindow(s, layout, scene_, opacity_));
+    }
 
     // DECORATIONS: decorationOverlay.start(screens, primaryOrigin, opacity).
 
     link_ = platform_->makeDisplayLink(layout.screens.front(), [this](double t) { tick(t); });
     link_->setPreferredRate(preferredFrameRate);
 
-    // DRAG: install the global monitor of left-button presses and releases.
+    buttonWatch_ = platform_->watchButtons([this](const GlobalButtonEvent& e) { buttonEvent(e); });
 }
 
 void DesktopOverlay::stop() {
-    // READERS: suspend both readers.
+    windowReader_->suspend();
+    hiddenWindowReader_->suspend();
     appliedWindowGeneration_.reset();
     // DECORATIONS: scene.decorations.draggingID = nil; decorationOverlay.stop().
 
@@ -138,22 +177,21 @@ void DesktopOverlay::stop() {
 
     previousTick_.reset();
     opacity_ = 1;
-    previousGeometry_.reset();
     geometryTick_ = 0;
     wasTrackingWindowDrag_ = false;
 
-    // DRAG: dragPresentation.reset(); scene.windowDragOffsets = {}; remove the global monitor.
+    dragPresentation_.reset();
+    scene_.setWindowDragOffsets({});
+    buttonWatch_.reset();
     eventAnchoredPress_ = false;
     releasePoint_.reset();
     regionTick_ = 0;
-    hiddenWindowTick_ = 0;
-    retainedWindows_.clear();
+    sampleState_ = WindowSampleState{};
 
     windows_.clear();
     clearRegions();
-    // SCENE: scene.clearTransientPowder().
+    scene_.clearTransientPowder();
 
-    // DOCK: dockAXFrame = nil; nextDockAXRead = 0.
     if (dockVisible_) {
         dockVisible_ = false;
         if (dockVisibilityChanged) dockVisibilityChanged(false);
@@ -178,8 +216,8 @@ void DesktopOverlay::wake() {
 
 void DesktopOverlay::windowWillClose(std::uint64_t windowNumber) {
     if (windowNumber > std::numeric_limits<std::uint32_t>::max()) return;
-    // SCENE: scene.forgetStacks(on: windowNumber).
-    retainedWindows_.erase(static_cast<std::uint32_t>(windowNumber));
+    scene_.forgetStacks(static_cast<LedgeID>(windowNumber));
+    sampleState_.retainedWindows.erase(static_cast<std::uint32_t>(windowNumber));
 }
 
 void DesktopOverlay::advanceFade(double target, bool immediately) {
@@ -197,20 +235,34 @@ void DesktopOverlay::advanceFade(double target, bool immediately) {
 }
 
 void DesktopOverlay::clearRegions() {
-    // REGIONS: scene.cancelDrag(); activeTarget = nil; order every input panel out; regions = {}.
+    // A held snowball is abandoned, a carried snowman goes back.
+    scene_.cancelDrag();
+    // REGIONS: activeTarget = nil; order every input panel out; regions = {}.
+}
+
+std::optional<Rect> DesktopOverlay::displayAt(Point p) const {
+    const auto& displays = scene_.displays();
+    if (displays.empty()) return std::nullopt;
+    for (const Rect& d : displays) {
+        if (d.contains(p)) return d;
+    }
+    return displays.front();
 }
 
 std::optional<Rect> DesktopOverlay::displayUnderPointer() {
-    if (displays_.empty()) return std::nullopt;
-    const Point root = platform_->pointerLocation();
-    const Point p{root.x - primaryOrigin_.x, root.y - primaryOrigin_.y};
-    for (const Rect& d : displays_) {
-        if (d.contains(p)) return d;
-    }
-    return displays_.front();
+    if (scene_.displays().empty()) return std::nullopt;
+    return displayAt(toWorld(platform_->pointer().location));
 }
 
-void DesktopOverlay::tick(double timestamp) {
+void DesktopOverlay::markCanvases() {
+    // An empty scene draws nothing; once that has been drawn, drawing it again changes no pixel.
+    const bool blank = sceneIsBlank(scene_);
+    if (blank && drewBlank_) return;
+    drewBlank_ = blank;
+    for (auto& w : windows_) w->setNeedsDisplay();
+}
+
+void DesktopOverlay::tick(double now) {
     const bool reduceMotion = platform_->reduceMotion();
     if (paused_) {
         // Fading out: nothing else moves, nothing is read or redrawn.
@@ -219,18 +271,148 @@ void DesktopOverlay::tick(double timestamp) {
         return;
     }
 
-    // FRAME LOOP: the per-frame work joins here, in this order: open the window-list memo;
-    // scene.allowsDecorativeMotion = !reduceMotion; the Christmas display under the pointer; the
-    // held button and its press and release edges; the held frame rate; read requests when the
-    // ledges or the stage are due; the latest sample; drag offsets; scene.advance(...).
-    previousTick_ = timestamp;
-    for (auto& w : windows_) w->setNeedsDisplay();
-    // DECORATIONS: decorationOverlay.snowPlayActive = playing; redraw(interactive: ...).
+    frameWindowInfo_.beginFrame();
+    scene_.setAllowsDecorativeMotion(!reduceMotion);
+    const PointerState pointerState = platform_->pointer();
+    const Point pointer = toWorld(pointerState.location);
+    if (scene_.options().christmas) scene_.setChristmasDisplay(displayAt(pointer));
+
+    // REGIONS: while a Snow Play panel is pressed the button never counts as held.
+    const bool held = pointerState.leftButtonDown;
+    if (held && !wasTrackingWindowDrag_) {
+        releasePoint_.reset();
+        // A press the button watch saw is anchored already, at its exact point.
+        if (!eventAnchoredPress_) dragPresentation_.begin(pointer, scene_.ledges());
+    } else if (!held && wasTrackingWindowDrag_) {
+        dragPresentation_.end(releasePoint_.value_or(pointer));
+        eventAnchoredPress_ = false;
+        releasePoint_.reset();
+    }
+    if (held != wasTrackingWindowDrag_ && link_) {
+        const std::optional<ScreenInfo> first =
+            layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
+        link_->setPreferredRate(held ? heldFrameRate(first) : preferredFrameRate);
+    }
+
+    const bool accumulation = scene_.options().accumulation;
+    const bool ledgesDue = accumulation && (held || wasTrackingWindowDrag_ || now >= geometryTick_);
+    const bool stageDue =
+        GeometrySampling::stageIsDue(scene_.options().christmas, accumulation, ledgesDue, now, greetingGeometryTick_);
+    if (ledgesDue || stageDue) {
+        windowReader_->request();
+        geometryTick_ = now + (playing_ ? playLedgeInterval : ledgeInterval);
+        greetingGeometryTick_ = now + stageInterval;
+    }
+    if (windowReader_->latest) {
+        // A copy: applying may lead to a request that replaces the reader's latest sample.
+        const WindowGeometryReader::Sample sample = *windowReader_->latest;
+        applyWindowSample(sample, now);
+    }
+
+    scene_.setWindowDragOffsets(dragPresentation_.offsets(pointer));
+    scene_.setChristmasWindowDrag(held);
+    wasTrackingWindowDrag_ = held;
+
+    scene_.advance(previousTick_ ? now - *previousTick_ : 0, true);
+    previousTick_ = now;
+
+    markCanvases();
+    // DECORATIONS: decorationOverlay.snowPlayActive = playing; decorationOverlay.redraw(interactive:
+    // enabled && !paused && !sleeping).
 
     if (opacity_ < 1) advanceFade(1, reduceMotion);
 
-    // REGIONS: rebuild the Snow Play input panels every 0.14 s while playing.
-    // FRAME LOOP: close the window-list memo.
+    // REGIONS: when playing, with no active target and now >= regionTick: updateRegions();
+    // regionTick = now + regionInterval.
+    frameWindowInfo_.endFrame();
+}
+
+void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
+    // While the button is held a fresh sample is shown at once; otherwise the next frame takes it.
+    if (!enabled_ || paused_ || sleeping_ || !isOpen()) return;
+    if (!platform_->pointer().leftButtonDown) return;
+    frameWindowInfo_.beginFrame();
+    windowSampleArrived(sample);
+    frameWindowInfo_.endFrame();
+}
+
+void DesktopOverlay::windowSampleArrived(const WindowGeometryReader::Sample& sample) {
+    applyWindowSample(sample, platform_->now());
+    scene_.setWindowDragOffsets(dragPresentation_.offsets(toWorld(platform_->pointer().location)));
+    drewBlank_ = false;
+    for (auto& w : windows_) w->displayNow();
+}
+
+void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
+    if (!enabled_ || paused_ || sleeping_) return;
+    // REGIONS: ignored while a Snow Play panel is pressed.
+    const Point location = toWorld(event.location);
+    if (event.kind == GlobalButtonEvent::Kind::press) {
+        dragPresentation_.begin(location, scene_.ledges());
+        eventAnchoredPress_ = true;
+        releasePoint_.reset();
+    } else {
+        eventAnchoredPress_ = false;
+        releasePoint_ = location;
+        dragPresentation_.end(location);
+    }
+}
+
+void DesktopOverlay::applyWindowSample(const WindowGeometryReader::Sample& sample, double time) {
+    if (appliedWindowGeneration_ == sample.generation) return;
+    // Inside a frame whose list has not been read yet, the sample's list becomes the frame's.
+    frameWindowInfo_.read([&] { return sample.reading.entries; });
+    appliedWindowGeneration_ = sample.generation;
+
+    // CHRISTMAS: with Christmas mode on, updateDesktopStage() for every applied sample.
+    if (!scene_.options().accumulation) return;
+
+    const auto ledges = windowLedges(std::nullopt);
+    if (!ledges) return;
+
+    // DECORATIONS and CHRISTMAS: the windows decorations stand on and the vehicle's window join
+    // the candidates with their models.
+    const std::set<LedgeID> wanted = retentionCandidates(scene_.stacks(), scene_.drag(), {}, std::nullopt);
+    const WindowSampleState::Outcome outcome =
+        sampleState_.apply(*ledges, scene_.ledges(), wanted, hiddenWindowReader_->latest, scene_.options().dockSnow,
+                           sample.reading.capturedAt, time);
+    if (outcome.requestsAllWindows) hiddenWindowReader_->request();
+    if (outcome.update) {
+        const auto& u = *outcome.update;
+        scene_.setLedges(*ledges, u.sampleInterval, u.retainingStacksOn, u.allowsDragShedding);
+    }
+    dragPresentation_.observe(*ledges, sample.pointer);
+}
+
+std::optional<std::vector<WindowListEntry>> DesktopOverlay::onScreenWindowInfo() {
+    // CHRISTMAS: the stage and the vehicles' window list read synchronously here outside a
+    // sample; every caller so far finds the frame's list already taken from a sample.
+    return std::nullopt;
+}
+
+std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std::int32_t> excludingOwner) {
+    const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); });
+
+    LedgeSurroundings surroundings;
+    surroundings.displays = scene_.displays();
+    std::vector<DockGeometry::Screen> screens;
+    for (const ScreenInfo& s : layout_.screens) {
+        surroundings.usable.push_back(s.visibleFrame);
+        screens.push_back({s.frame, s.visibleFrame});
+    }
+    surroundings.options = scene_.options();
+    surroundings.ownPid = static_cast<std::int32_t>(::getpid());
+    // A dock the desktop shell draws has no window; the strip its screen reserves stands in,
+    // once the user asked for it.
+    if (dockAXOptIn_) surroundings.reservedStrips = DockGeometry::reservedStrips(screens);
+
+    auto ledges = quill::windowLedges(entries, surroundings, excludingOwner);
+    const bool dock = holdsDock(ledges);
+    if (dock != dockVisible_) {
+        dockVisible_ = dock;
+        if (dockVisibilityChanged) dockVisibilityChanged(dock);
+    }
+    return ledges;
 }
 
 }  // namespace quill

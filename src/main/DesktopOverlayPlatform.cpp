@@ -1,6 +1,7 @@
 #include "main/DesktopOverlayPlatform.h"
 
 #include <QCursor>
+#include <QPainter>
 #include <QPointer>
 
 #include "platform/desktop/CompositorWatch.h"
@@ -10,17 +11,37 @@
 #include "platform/desktop/ReduceMotion.h"
 #include "platform/desktop/ScreenWatcher.h"
 #include "platform/desktop/SleepWatcher.h"
+#include "snow/SnowScene.h"
+#include "snow/art/SnowCanvas.h"
 
 namespace quill {
 
 namespace {
 
+// A click-through window that draws the shared scene for one screen's rectangle of the world.
+class SnowCanvasWindow final : public OverlayWindow {
+public:
+    SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
+        : canvas_(scene, worldFrame), scale_(scale) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        // World space counts device pixels; the painter counts the toolkit's units.
+        painter.scale(1 / scale_, 1 / scale_);
+        canvas_.draw(&painter, canvas_.worldFrame().size);
+    }
+
+private:
+    SnowCanvas canvas_;
+    double scale_;
+};
+
 // The snow window of one screen.
-// SNOW CANVAS: hosts the screen's SnowCanvas as its content once the drawing lands; until then
-// it is a transparent, click-through window that draws nothing.
 class SnowWindow final : public SnowSurface {
 public:
-    SnowWindow(const ScreenInfo& screen, const ScreenLayout& layout, double opacity) : window_(new OverlayWindow) {
+    SnowWindow(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity)
+        : window_(new SnowCanvasWindow(scene, screen.frame, screen.scale)) {
         const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
         window_->setObjectName(QStringLiteral("snow-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Snow"));
@@ -42,12 +63,22 @@ public:
         if (window_) window_->setWindowOpacity(opacity);
     }
     void setNeedsDisplay() override {
-        // SNOW CANVAS: the canvas is marked for drawing here; an empty window has nothing to
-        // draw, and repainting a screen-sized transparent window every frame costs real time.
+        if (window_) window_->update();
+    }
+    void displayNow() override {
+        if (window_) window_->repaint();
     }
 
 private:
-    QPointer<OverlayWindow> window_;
+    QPointer<SnowCanvasWindow> window_;
+};
+
+class QtButtonWatch final : public ButtonWatch {
+public:
+    explicit QtButtonWatch(std::unique_ptr<GlobalButtonMonitor> monitor) : monitor_(std::move(monitor)) {}
+
+private:
+    std::unique_ptr<GlobalButtonMonitor> monitor_;
 };
 
 class QtFrameLink final : public FrameLink {
@@ -72,13 +103,27 @@ public:
     double now() override { return mediaTime(); }
     bool reduceMotion() override { return reduceMotion_.isOn(); }
     bool canShowTranslucentWindows() override { return compositor_.isActive(); }
-    Point pointerLocation() override {
-        const QPoint p = QCursor::pos();
-        return rootPointFromToolkit(p.x(), p.y());
+    PointerState pointer() override {
+        // The server's answer holds the buttons pressed in every application, not only in ours.
+        if (auto state = pointer_.query()) {
+            last_ = *state;
+        } else {
+            const QPoint p = QCursor::pos();
+            last_ = PointerState{rootPointFromToolkit(p.x(), p.y()), false};
+        }
+        return last_;
     }
     std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout& layout,
-                                                double opacity) override {
-        return std::make_unique<SnowWindow>(screen, layout, opacity);
+                                                const SnowScene& scene, double opacity) override {
+        return std::make_unique<SnowWindow>(screen, layout, scene, opacity);
+    }
+    std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
+        return std::make_unique<WindowGeometryReader>(allWindows);
+    }
+    std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) override {
+        auto monitor = std::make_unique<GlobalButtonMonitor>(std::move(handler));
+        if (!monitor->isRunning()) return nullptr;
+        return std::make_unique<QtButtonWatch>(std::move(monitor));
     }
     std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo&, std::function<void(double)> onFrame) override {
         return std::make_unique<QtFrameLink>(std::move(onFrame));
@@ -100,6 +145,8 @@ public:
     }
 
 private:
+    X11Pointer pointer_;
+    PointerState last_;
     ReduceMotion reduceMotion_;
     CompositorWatch compositor_;
     ScreenWatcher screenWatcher_;

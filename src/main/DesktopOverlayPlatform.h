@@ -3,17 +3,26 @@
 #include <functional>
 #include <memory>
 
+#include "main/WindowGeometryReader.h"
 #include "platform/core/Geometry.h"
 #include "platform/desktop/Screens.h"
+#include "platform/x11/GlobalButtonMonitor.h"
+#include "platform/x11/X11Pointer.h"
 
 namespace quill {
 
-// One snow window over one screen. Destroying it closes the window.
+class SnowScene;
+
+// One snow window over one screen, drawing the shared scene for its screen's rectangle of the
+// world. Destroying it closes the window.
 class SnowSurface {
 public:
     virtual ~SnowSurface() = default;
     virtual void setOpacity(double opacity) = 0;
+    // Draw at the next display pass.
     virtual void setNeedsDisplay() = 0;
+    // Draw now, without waiting for the next frame.
+    virtual void displayNow() = 0;
 };
 
 // A running display link. Destroying it stops the frames, also from inside a frame.
@@ -23,9 +32,16 @@ public:
     virtual void setPreferredRate(double framesPerSecond) = 0;
 };
 
-// What the desktop stage needs of the desktop: screens, the media clock, Reduce Motion, windows,
-// a display link and the system's notifications. The real desktop is QtOverlayPlatform; tests
-// put fakes in its place.
+// A running watch on left-button presses and releases in other applications. Destroying it
+// removes the watch.
+class ButtonWatch {
+public:
+    virtual ~ButtonWatch() = default;
+};
+
+// What the desktop stage needs of the desktop: screens, the media clock, Reduce Motion, the
+// pointer, windows, a display link, window-list readers, the global button watch and the
+// system's notifications. The real desktop is QtOverlayPlatform; tests put fakes in its place.
 class OverlayPlatform {
 public:
     struct Observers {
@@ -42,12 +58,17 @@ public:
     virtual bool reduceMotion() = 0;
     // Transparent windows need a compositing manager; without one they would paint black.
     virtual bool canShowTranslucentWindows() = 0;
-    // Pointer location in root coordinates.
-    virtual Point pointerLocation() = 0;
+    // Pointer location in root coordinates and whether the left button is down.
+    virtual PointerState pointer() = 0;
+    // `scene` outlives the window.
     virtual std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout& layout,
-                                                        double opacity) = 0;
+                                                        const SnowScene& scene, double opacity) = 0;
     virtual std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo& screen,
                                                        std::function<void(double)> onFrame) = 0;
+    // A reader of the on-screen windows, or of every window.
+    virtual std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) = 0;
+    // Nothing when presses in other applications cannot be watched.
+    virtual std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) = 0;
     // Registers the notification handlers; called once, by the stage's creation.
     virtual void observe(Observers observers) = 0;
 };

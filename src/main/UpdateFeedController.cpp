@@ -151,7 +151,7 @@ void UpdateFeedController::startCheck(bool userInitiated) {
     // A redirect must satisfy the same rule as the feed itself.
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
         if (UpdateConfiguration::acceptsLocation(target, permitsLoopback_))
-            emit reply->redirectAllowed();
+            Q_EMIT reply->redirectAllowed();
         else
             reply->abort();
     });
@@ -193,7 +193,7 @@ void UpdateFeedController::finishCheck() {
         driver_->showUpToDate(currentVersion_);
     else if (userInitiated_)
         driver_->showCheckFailed();
-    emit checkFinished(outcome);
+    Q_EMIT checkFinished(outcome);
 }
 
 }  // namespace quill

@@ -4,17 +4,22 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #include "main/AppController.h"
 #include "main/DesktopOverlayPlatform.h"
 #include "main/SingleInstance.h"
+#include "platform/core/FileDefaults.h"
 #include "platform/desktop/ReopenChannel.h"
 #include "platform/desktop/TerminationSignals.h"
 
 namespace {
+
+constexpr int coalesceMs = 200;
 
 const char* const failureMessage = "Quillmere couldn’t start";
 const char* const failureDetail =
@@ -81,15 +86,30 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("quillmere"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // SIGTERM, SIGINT and SIGHUP quit through the event loop so stored values are written.
-    quill::TerminationSignals termination([](int) { QCoreApplication::quit(); });
+    // The user's defaults. Changes are coalesced for a moment, so a burst of them (a slider being
+    // dragged) writes the file once; whatever is pending is written when the run ends.
+    std::unique_ptr<quill::UserDefaults> defaults;
+    if (auto path = quill::FileDefaults::standardPath()) {
+        defaults = std::make_unique<quill::FileDefaults>(
+            *path, [](std::function<void()> job) { QTimer::singleShot(coalesceMs, qApp, std::move(job)); });
+    } else {
+        defaults = std::make_unique<quill::MemoryDefaults>();
+    }
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&defaults] { defaults->flush(); });
 
-    quill::AppController controller(quill::makeQtOverlayPlatform(), quill::readStoredOptions());
+    // SIGTERM, SIGINT and SIGHUP quit through the event loop; the defaults are written first, in
+    // case the loop never gets to end.
+    quill::TerminationSignals termination([&defaults](int) {
+        defaults->flush();
+        QCoreApplication::quit();
+    });
+
+    quill::AppController controller(*defaults, quill::makeQtOverlayPlatform());
     quill::ReopenChannel reopen;
     reopen.listen([&controller] { controller.handleReopen(); });
     controller.applicationDidFinishLaunching();
 
-    // SETTINGS SEAM: the defaults store is flushed when the loop ends (aboutToQuit).
     QApplication::exec();
+    defaults->flush();
     return 0;
 }

@@ -137,7 +137,14 @@ harness_start() {
     if [ -z "${HARNESS_NO_COMPOSITOR:-}" ]; then harness_start_compositor; fi
 
     if [ -z "${HARNESS_NO_PANEL:-}" ] && command -v tint2 >/dev/null 2>&1; then
-        tint2 >"$HARNESS_DIR/tint2.log" 2>&1 &
+        local tint2_args=()
+        if [ -n "${HARNESS_PANEL_AT_TOP:-}" ] && [ -r /etc/xdg/tint2/tint2rc ]; then
+            # A panel along the top edge is no Dock and leaves the screen bottoms free.
+            sed 's/^panel_position = .*/panel_position = top center horizontal/' /etc/xdg/tint2/tint2rc \
+                >"$HARNESS_DIR/tint2rc"
+            tint2_args=(-c "$HARNESS_DIR/tint2rc")
+        fi
+        tint2 "${tint2_args[@]}" >"$HARNESS_DIR/tint2.log" 2>&1 &
         harness_track $!
         harness_wait_for 10 harness_window_exists --class '^tint2$' || harness_log "tint2 shows no window"
         sleep 0.5
@@ -231,4 +238,32 @@ harness_stack_depth() {
         i=$((i + 1))
     done < <(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p')
     echo -1
+}
+
+# Share of near-white pixels (0...1, as a decimal) in a rectangle of a screenshot file: snow and
+# flakes are near white, the test desktop and the test windows are not.
+harness_white_fraction() {
+    local file=$1 x=$2 y=$3 w=$4 h=$5
+    convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -threshold 80% -format '%[fx:mean]' info:
+}
+
+# Number of pixels that differ clearly between two screenshot files within a rectangle.
+harness_changed_pixels() {
+    local a=$1 b=$2 x=$3 y=$4 w=$5 h=$6
+    convert "$a" "$b" -crop "${w}x${h}+${x}+${y}" +repage -compose difference -composite -colorspace gray \
+        -threshold 20% -format '%[fx:round(mean*w*h)]' info:
+}
+
+# True when the decimal $1 compares with $3 as the operator $2 (<, >, <=, >=) says.
+harness_compare() { awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "<" && a < b) || (op == ">" && a > b) || (op == "<=" && a <= b) || (op == ">=" && a >= b)) }'; }
+
+# Starts a dark client window of another process titled $1 at WIDTHxHEIGHT+X+Y $2 and prints the
+# id of its window manager frame once it is shown.
+harness_client_window() {
+    local title=$1 geometry=$2
+    xlogo -title "$title" -bg black -fg gray25 -geometry "$geometry" >/dev/null 2>&1 &
+    harness_track $!
+    harness_wait_for 10 harness_window_exists --name "^$title\$" || harness_fail "no client window $title"
+    sleep 0.3
+    harness_toplevel "$(harness_windows_named "$title" | head -n1)"
 }

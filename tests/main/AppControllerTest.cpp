@@ -31,8 +31,8 @@ protected:
     AppControllerTest() : desktop(std::make_shared<FakeDesktop>()) {
         testing::testApplication();
         desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
-        controller = std::make_unique<AppController>(std::make_unique<FakeOverlayPlatform>(desktop),
-                                                     withSwitches(true, true, false));
+        defaults.setData(Preferences::kOptionsKey, withSwitches(true, true, false).encoded());
+        controller = std::make_unique<AppController>(defaults, std::make_unique<FakeOverlayPlatform>(desktop));
         controller->applicationDidFinishLaunching();
     }
 
@@ -49,6 +49,7 @@ protected:
         return out;
     }
 
+    MemoryDefaults defaults;
     std::shared_ptr<FakeDesktop> desktop;
     std::unique_ptr<AppController> controller;
 };
@@ -62,6 +63,8 @@ TEST_F(AppControllerTest, StatusMenuHasItsTitlesInOrder) {
                                       {"Snow Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
                                       {"Christmas Settings…", none},
                                       {"Decorations…", none},
+                                      {"Check for Updates…", none},
+                                      {"Automatically Check for Updates", none},
                                       {"-", none},
                                       {"Quit Quillmere", QKeySequence(Qt::CTRL | Qt::Key_Q)}}));
     EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
@@ -88,7 +91,7 @@ TEST_F(AppControllerTest, ApplyDerivesTheRunStateAndMenuItems) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (controller->isPaused() != c.paused) controller->togglePause();
-        controller->optionsChanged(c.options);
+        controller->preferences().setOptions(c.options);
         EXPECT_EQ(controller->desktopRunning(), c.desktopRunning);
         EXPECT_EQ(controller->canPlay(), c.canPlay);
         EXPECT_FALSE(controller->snowPlay());
@@ -124,7 +127,7 @@ TEST_F(AppControllerTest, PausingEndsSnowPlayAndResumingDoesNotRestoreIt) {
 TEST_F(AppControllerTest, AccumulationOffEndsSnowPlayAndDisabledPlayDoesNothing) {
     controller->togglePlay();
     ASSERT_TRUE(controller->snowPlay());
-    controller->optionsChanged(withSwitches(false, true, false));
+    controller->preferences().setOptions(withSwitches(false, true, false));
     EXPECT_FALSE(controller->snowPlay());
     EXPECT_FALSE(controller->playItem()->isEnabled());
 
@@ -148,10 +151,10 @@ TEST_F(AppControllerTest, WithoutATrayHostSettingsOpensAtLaunch) {
 }
 
 TEST_F(AppControllerTest, SettingsWindowIsBuiltOnceAndReused) {
-    controller->openSettings(SettingsSection::christmas);
+    controller->openSettings(SettingsTab::christmas);
     SnowSettingsWindow* window = controller->settingsWindow();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(controller->tab(), SettingsSection::christmas);
+    EXPECT_EQ(controller->tab(), SettingsTab::christmas);
     EXPECT_EQ(window->windowTitle(), "Quillmere Settings");
     EXPECT_EQ(window->centralWidget()->size(), QSize(490, 626));
     EXPECT_TRUE(controller->regularActivation());
@@ -169,12 +172,12 @@ TEST_F(AppControllerTest, SettingsWindowIsBuiltOnceAndReused) {
     controller->handleReopen();
     EXPECT_EQ(controller->settingsWindow(), window);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(controller->tab(), SettingsSection::snow);
+    EXPECT_EQ(controller->tab(), SettingsTab::snow);
     EXPECT_TRUE(controller->regularActivation());
 }
 
 TEST_F(AppControllerTest, MainMenuIsTheSettingsWindowsMenuBar) {
-    controller->openSettings(SettingsSection::snow);
+    controller->openSettings(SettingsTab::snow);
     QMenuBar* bar = controller->mainMenu();
     ASSERT_NE(bar, nullptr);
     const auto menus = bar->actions();
@@ -184,6 +187,8 @@ TEST_F(AppControllerTest, MainMenuIsTheSettingsWindowsMenuBar) {
     const QKeySequence none;
     EXPECT_EQ(entries(menus[0]->menu()),
               (std::vector<MenuEntry>{{"Settings…", QKeySequence(Qt::CTRL | Qt::Key_Comma)},
+                                      {"Check for Updates…", none},
+                                      {"Automatically Check for Updates", none},
                                       {"-", none},
                                       {"Quit Quillmere", QKeySequence(Qt::CTRL | Qt::Key_Q)}}));
     EXPECT_EQ(entries(menus[1]->menu()),
@@ -207,7 +212,7 @@ protected:
 };
 
 TEST_F(AppControllerTest, EscapeIsOfferedToTheHandlerFirst) {
-    controller->openSettings(SettingsSection::decorations);
+    controller->openSettings(SettingsTab::decorations);
     SnowSettingsWindow* window = controller->settingsWindow();
     KeySpy spy;
     window->installEventFilter(&spy);
@@ -241,6 +246,56 @@ TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTip) {
     desktop->observers.compositorChanged(true);
     EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
     EXPECT_TRUE(controller->desktop().isOpen());
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+class AppControllerStoreTest : public ::testing::Test {
+protected:
+    AppControllerStoreTest() : desktop(std::make_shared<FakeDesktop>()) {
+        testing::testApplication();
+        desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
+    }
+    MemoryDefaults defaults;
+    std::shared_ptr<FakeDesktop> desktop;
+};
+
+TEST_F(AppControllerStoreTest, StoredOptionsDriveTheStageAndChangesAreStoredAndApplied) {
+    SnowOptions stored = SnowOptions::presets[2];
+    stored.accumulation = false;
+    stored.bottomSnow = true;
+    defaults.setData(Preferences::kOptionsKey, stored.encoded());
+    AppController controller(defaults, std::make_unique<FakeOverlayPlatform>(desktop));
+    controller.applicationDidFinishLaunching();
+    EXPECT_EQ(controller.desktop().options(), stored);
+    EXPECT_EQ(controller.desktop().scene().options(), stored);
+    EXPECT_FALSE(controller.canPlay());
+
+    SnowOptions changed = stored;
+    changed.accumulation = true;
+    controller.preferences().setOptions(changed);
+    EXPECT_EQ(controller.desktop().scene().options(), changed);
+    EXPECT_TRUE(controller.canPlay());
+    EXPECT_EQ(defaults.data(Preferences::kOptionsKey), changed.encoded());
+}
+
+TEST_F(AppControllerStoreTest, UnconfiguredUpdateItemsExplainThemselvesInBothMenus) {
+    AppController controller(defaults, std::make_unique<FakeOverlayPlatform>(desktop));
+    controller.applicationDidFinishLaunching();
+    controller.openSettings(SettingsTab::snow);
+    for (QMenu* menu : {controller.statusMenu(), controller.mainMenu()->actions()[0]->menu()}) {
+        QAction* check = nullptr;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == AppUpdater::checkTitle) check = a;
+        }
+        ASSERT_NE(check, nullptr);
+        EXPECT_FALSE(check->isEnabled());
+        EXPECT_EQ(check->toolTip(), AppUpdater::notConfiguredToolTip);
+    }
 }
 
 }  // namespace

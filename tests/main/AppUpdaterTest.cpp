@@ -25,8 +25,8 @@ protected:
             : applicationItems(UpdateMenu::addItems(application, updater)),
               statusItems(UpdateMenu::addItems(status, updater)) {}
         void open() {
-            emit application.aboutToShow();
-            emit status.aboutToShow();
+            Q_EMIT application.aboutToShow();
+            Q_EMIT status.aboutToShow();
         }
     };
 
@@ -79,7 +79,7 @@ TEST_F(AppUpdaterMenus, WithAControllerBothMenusFollowTheStoredSetting) {
     EXPECT_EQ(defaults.boolValue(UpdateFeedController::automaticChecksKey), true);
     EXPECT_TRUE(menus.statusItems.automaticChecks->isChecked());
     EXPECT_FALSE(menus.applicationItems.automaticChecks->isChecked());
-    emit menus.application.aboutToShow();
+    Q_EMIT menus.application.aboutToShow();
     EXPECT_TRUE(menus.applicationItems.automaticChecks->isChecked());
 
     // A change made elsewhere shows in both copies when their menus open.

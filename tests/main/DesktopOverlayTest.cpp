@@ -14,7 +14,7 @@ class DesktopOverlayTest : public ::testing::Test {
 protected:
     DesktopOverlayTest() : desktop(std::make_shared<FakeDesktop>()) {
         desktop->layout = FakeDesktop::screens({Rect(0, 0, 1920, 1080), Rect(1920, 0, 1280, 1024)});
-        overlay = std::make_unique<DesktopOverlay>(std::make_unique<FakeOverlayPlatform>(desktop));
+        overlay = std::make_unique<DesktopOverlay>(std::make_unique<FakeOverlayPlatform>(desktop), defaults);
     }
 
     void run(bool paused = false) { overlay->update(true, paused, false, options); }
@@ -29,6 +29,7 @@ protected:
         return out;
     }
 
+    MemoryDefaults defaults;
     std::shared_ptr<FakeDesktop> desktop;
     std::unique_ptr<DesktopOverlay> overlay;
     SnowOptions options;

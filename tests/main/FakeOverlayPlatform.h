@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "main/DesktopOverlayPlatform.h"
@@ -20,6 +22,29 @@ struct FakeDesktop {
     bool reduceMotion = false;
     bool compositor = true;
     Point pointer;
+    bool leftButtonDown = false;
+    // Reads the readers asked for and have not been answered yet, oldest first.
+    struct PendingRead {
+        bool allWindows = false;
+        WindowGeometryReader::Completion completion;
+    };
+    std::vector<PendingRead> pendingReads;
+    std::function<void(const GlobalButtonEvent&)> buttonHandler;
+    int buttonWatchesAlive = 0;
+    int displaysNow = 0;
+    int needsDisplay = 0;
+
+    // Answers the oldest pending read of the given kind with `entries` captured at `capturedAt`.
+    bool answer(bool allWindows, std::optional<std::vector<WindowListEntry>> entries, double capturedAt) {
+        for (auto it = pendingReads.begin(); it != pendingReads.end(); ++it) {
+            if (it->allWindows != allWindows) continue;
+            auto completion = std::move(it->completion);
+            pendingReads.erase(it);
+            completion(WindowGeometryReading{std::move(entries), capturedAt, 0});
+            return true;
+        }
+        return false;
+    }
     std::vector<std::shared_ptr<Window>> windows;  // every window ever opened, in order
     int linksMade = 0;
     int linksAlive = 0;
@@ -51,13 +76,28 @@ public:
     double now() override { return desktop_->clock; }
     bool reduceMotion() override { return desktop_->reduceMotion; }
     bool canShowTranslucentWindows() override { return desktop_->compositor; }
-    Point pointerLocation() override { return desktop_->pointer; }
+    PointerState pointer() override { return {desktop_->pointer, desktop_->leftButtonDown}; }
 
-    std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout&,
+    std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout&, const SnowScene&,
                                                 double opacity) override {
         auto window = std::make_shared<FakeDesktop::Window>(FakeDesktop::Window{screen, opacity, true});
         desktop_->windows.push_back(window);
-        return std::make_unique<Surface>(window);
+        return std::make_unique<Surface>(window, desktop_);
+    }
+    std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
+        std::weak_ptr<FakeDesktop> weak = desktop_;
+        auto submit = [weak, allWindows](WindowGeometryReader::Completion completion) {
+            if (auto d = weak.lock()) d->pendingReads.push_back({allWindows, std::move(completion)});
+        };
+        auto pointer = [weak]() -> Point {
+            auto d = weak.lock();
+            return d ? d->pointer : Point{};
+        };
+        return std::make_unique<WindowGeometryReader>(allWindows, submit, pointer);
+    }
+    std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) override {
+        desktop_->buttonHandler = std::move(handler);
+        return std::make_unique<Watch>(desktop_);
     }
     std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo&, std::function<void(double)>) override {
         ++desktop_->linksMade;
@@ -67,11 +107,22 @@ public:
 
 private:
     struct Surface final : SnowSurface {
-        explicit Surface(std::shared_ptr<FakeDesktop::Window> w) : window(std::move(w)) {}
+        Surface(std::shared_ptr<FakeDesktop::Window> w, std::shared_ptr<FakeDesktop> d)
+            : window(std::move(w)), desktop(std::move(d)) {}
         ~Surface() override { window->open = false; }
         void setOpacity(double opacity) override { window->opacity = opacity; }
-        void setNeedsDisplay() override {}
+        void setNeedsDisplay() override { ++desktop->needsDisplay; }
+        void displayNow() override { ++desktop->displaysNow; }
         std::shared_ptr<FakeDesktop::Window> window;
+        std::shared_ptr<FakeDesktop> desktop;
+    };
+    struct Watch final : ButtonWatch {
+        explicit Watch(std::shared_ptr<FakeDesktop> d) : desktop(std::move(d)) { ++desktop->buttonWatchesAlive; }
+        ~Watch() override {
+            --desktop->buttonWatchesAlive;
+            desktop->buttonHandler = nullptr;
+        }
+        std::shared_ptr<FakeDesktop> desktop;
     };
     struct Link final : FrameLink {
         explicit Link(std::shared_ptr<FakeDesktop> d) : desktop(std::move(d)) { ++desktop->linksAlive; }

@@ -33,7 +33,7 @@ void CompositorWatch::poll() {
     const bool now = query();
     if (now == active_) return;
     active_ = now;
-    emit activeChanged(now);
+    Q_EMIT activeChanged(now);
 }
 
 }  // namespace quill

@@ -21,17 +21,17 @@ SleepWatcher::SleepWatcher(QObject* parent) : QObject(parent) {
 
 void SleepWatcher::prepareForSleep(bool starting) {
     if (starting) {
-        emit sleeping();
+        Q_EMIT sleeping();
     } else {
-        emit woke();
+        Q_EMIT woke();
     }
 }
 
 void SleepWatcher::screenSaverActiveChanged(bool active) {
     if (active) {
-        emit sleeping();
+        Q_EMIT sleeping();
     } else {
-        emit woke();
+        Q_EMIT woke();
     }
 }
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Dragging a snowy window by its title bar with the mouse: during a slow drag the snow stays on
+# the moving top edge; after the release it lies on the new edge and not at the old place. A
+# fast move sheds clumps that fall.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+build=${1:?build folder}
+harness_need tint2 xlogo
+HARNESS_PANEL_AT_TOP=1 harness_start 1024x768
+harness_seed_options '{"intensity":0.92,"wind":0.62,"accumulation":true,"fallingSnow":true}'
+frame=$(harness_client_window quill-dragged 420x260+120+200)
+read -r x0 y0 w h < <(harness_geometry "$frame")
+
+harness_start_quillmere "$build"
+harness_wait_snow_windows 1 15 || harness_fail "no snow window"
+sleep 8
+harness_screenshot "$HARNESS_DIR/before.png"
+edge=$(harness_white_fraction "$HARNESS_DIR/before.png" $((x0 + 20)) $((y0 - 6)) $((w - 40)) 6)
+harness_compare "$edge" ">" 0.3 || harness_fail "no snow on the edge before the drag ($edge)"
+
+# Press on the title bar, move right and down slowly (1 px per step, about 100 px/s, below the
+# shedding speed), screenshot while still pressed.
+xdotool mousemove $((x0 + w / 2)) $((y0 + 10))
+sleep 0.2
+xdotool mousedown 1
+steps=()
+for _ in $(seq 1 150); do steps+=(mousemove_relative -- 1 0 sleep 0.01 mousemove_relative -- 0 1 sleep 0.01); done
+xdotool "${steps[@]}" &
+mover=$!
+harness_track $mover
+# Mid-move: the window travels while the screenshot is taken, so the band is taller.
+sleep 1.5
+read -r mx0 my0 _ _ < <(harness_geometry "$frame")
+harness_screenshot "$HARNESS_DIR/moving.png"
+read -r mx1 my1 _ _ < <(harness_geometry "$frame")
+((mx0 > x0 + 20 && my1 > my0)) || harness_fail "the window was not moving ($x0,$y0: $mx0,$my0 -> $mx1,$my1)"
+moving=$(harness_white_fraction "$HARNESS_DIR/moving.png" $((mx1 + 30)) $((my0 - 8)) $((w - 60)) $((my1 - my0 + 8)))
+harness_compare "$moving" ">" 0.08 || harness_fail "the snow did not ride on the moving edge ($moving)"
+wait "$mover" || true
+sleep 0.3
+read -r x1 y1 _ _ < <(harness_geometry "$frame")
+harness_screenshot "$HARNESS_DIR/during.png"
+xdotool mouseup 1
+((x1 - x0 > 120 && y1 - y0 > 120)) || harness_fail "the window did not follow the drag ($x0,$y0 -> $x1,$y1)"
+during=$(harness_white_fraction "$HARNESS_DIR/during.png" $((x1 + 20)) $((y1 - 6)) $((w - 40)) 6)
+harness_compare "$during" ">" 0.3 || harness_fail "the snow did not stay on the held edge ($during)"
+
+sleep 1
+read -r x2 y2 _ _ < <(harness_geometry "$frame")
+harness_screenshot "$HARNESS_DIR/after.png"
+after=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x2 + 20)) $((y2 - 6)) $((w - 40)) 6)
+harness_compare "$after" ">" 0.3 || harness_fail "no snow on the new edge after the release ($after)"
+# The old place: the part of the old edge that is now open desktop.
+old=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x0 + 20)) $((y0 - 6)) $((x2 - x0 - 40)) 6)
+harness_compare "$old" "<" 0.1 || harness_fail "snow stayed at the old place ($old)"
+
+# A fast move to the right: the edge loses snow, and clumps fall over the window's dark face.
+read -r x2 y2 _ _ < <(harness_geometry "$frame")
+face() { harness_white_fraction "$1" $((x2 + 10)) $((y2 + 30)) $((w - 20)) $((h - 40)); }
+calm=$(face "$HARNESS_DIR/after.png")
+xdotool mousemove $((x2 + w / 2)) $((y2 + 10))
+sleep 0.2
+xdotool mousedown 1
+steps=()
+for _ in $(seq 1 12); do steps+=(mousemove_relative -- 25 0 sleep 0.015); done
+xdotool "${steps[@]}"
+sleep 0.4
+read -r x3 y3 _ _ < <(harness_geometry "$frame")
+harness_screenshot "$HARNESS_DIR/shed.png"
+xdotool mouseup 1
+((x3 - x2 > 200)) || harness_fail "the window did not follow the fast move ($x2 -> $x3)"
+x2=$x3
+falling=$(face "$HARNESS_DIR/shed.png")
+harness_compare "$falling" ">" "$(awk -v c="$calm" 'BEGIN { print c + 0.0012 }')" ||
+    harness_fail "no clumps fall after a fast move ($calm -> $falling)"
+left=$(harness_white_fraction "$HARNESS_DIR/shed.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
+harness_compare "$left" "<" "$(awk -v a="$after" 'BEGIN { print 0.85 * a }')" ||
+    harness_fail "the fast move shed nothing from the edge ($after -> $left)"
+echo "PASS"

@@ -49,6 +49,8 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
 }
 
 DesktopOverlay::~DesktopOverlay() {
+    // The panels' handlers and the watch's call back into the stage: they go first.
+    regions_.clear();
     buttonWatch_.reset();
     link_.reset();
     windows_.clear();

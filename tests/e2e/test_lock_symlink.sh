@@ -28,10 +28,15 @@ harness_track "$pid"
 harness_wait_for 10 harness_window_exists --name '^Quillmere$' || harness_fail "no alert window"
 [ -z "$(harness_snow_windows)" ] || harness_fail "snow windows opened despite the failure"
 alert=$(harness_windows_named Quillmere | head -n1)
-xdotool windowactivate --sync "$alert" >/dev/null 2>&1 || xdotool windowfocus --sync "$alert" >/dev/null 2>&1 || true
-xdotool key Return
+# Under load the alert may not have the focus yet when the key arrives: press until it closes.
+for _ in $(seq 1 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool windowactivate --sync "$alert" >/dev/null 2>&1 || xdotool windowfocus --sync "$alert" >/dev/null 2>&1 || true
+    xdotool key --window "$alert" Return >/dev/null 2>&1 || xdotool key Return >/dev/null 2>&1 || true
+    for _ in $(seq 1 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+done
 set +e
-for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && harness_fail "the alert did not close"
 wait "$pid"
 status=$?
 set -e

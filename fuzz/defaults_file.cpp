@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadEverything.h"
 #include "platform/core/FileDefaults.h"
 
 namespace {
@@ -30,17 +31,6 @@ struct ScratchFolder {
 const fs::path& scratchFolder() {
     static const ScratchFolder folder;
     return folder.path;
-}
-
-void readEverything(const quill::UserDefaults& d, const std::vector<std::string>& keys) {
-    for (const auto& key : keys) {
-        (void)d.boolValue(key);
-        (void)d.integerValue(key);
-        (void)d.doubleValue(key);
-        (void)d.stringValue(key);
-        (void)d.stringArray(key);
-        (void)d.data(key);
-    }
 }
 
 }  // namespace

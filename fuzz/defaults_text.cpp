@@ -5,22 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ReadEverything.h"
 #include "platform/core/FileDefaults.h"
-
-namespace {
-
-void readEverything(const quill::UserDefaults& d, const std::vector<std::string>& keys) {
-    for (const auto& key : keys) {
-        (void)d.boolValue(key);
-        (void)d.integerValue(key);
-        (void)d.doubleValue(key);
-        (void)d.stringValue(key);
-        (void)d.stringArray(key);
-        (void)d.data(key);
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -49,6 +49,8 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
 }
 
 DesktopOverlay::~DesktopOverlay() {
+    // The panels' handlers and the watch's call back into the stage: they go first.
+    regions_.clear();
     buttonWatch_.reset();
     link_.reset();
     windows_.clear();
@@ -237,7 +239,73 @@ void DesktopOverlay::advanceFade(double target, bool immediately) {
 void DesktopOverlay::clearRegions() {
     // A held snowball is abandoned, a carried snowman goes back.
     scene_.cancelDrag();
-    // REGIONS: activeTarget = nil; order every input panel out; regions = {}.
+    activeTarget_.reset();
+    regions_.clear();
+    regionFrames_.clear();
+}
+
+std::vector<PlayTarget> DesktopOverlay::regionTargets() const {
+    std::vector<PlayTarget> keys;
+    for (const auto& [key, panel] : regions_) keys.push_back(key);
+    return keys;
+}
+
+void DesktopOverlay::updateRegions() {
+    std::vector<Rect> usable;
+    for (const ScreenInfo& s : layout_.screens) usable.push_back(s.visibleFrame);
+    const auto targets = SnowPlayRegions::targets(scene_, usable);
+
+    std::set<PlayTarget> wanted;
+    for (const auto& [key, rect] : targets) wanted.insert(key);
+    std::erase_if(regions_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+    std::erase_if(regionFrames_, [&](const auto& entry) { return !wanted.contains(entry.first); });
+
+    for (const auto& [key, rect] : targets) {
+        const Rect frame = layout_.toRoot(rect);
+        if (auto it = regions_.find(key); it != regions_.end()) {
+            if (!(regionFrames_[key] == frame)) {
+                it->second->setFrame(frame);
+                regionFrames_[key] = frame;
+            }
+            continue;
+        }
+        InputPanel::Handlers handlers;
+        handlers.down = [this, key](Point p) { return pressRegion(key, p); };
+        handlers.move = [this, key](Point p) { dragRegion(key, p); };
+        handlers.up = [this, key](Point p) { releaseRegion(key, p); };
+        regions_[key] = platform_->openInputPanel(frame, layout_, std::move(handlers));
+        regionFrames_[key] = frame;
+    }
+}
+
+bool DesktopOverlay::pressRegion(const PlayTarget& target, Point root) {
+    if (!playing_ || activeTarget_) return false;
+    const Point w = toWorld(root);
+    if (target.kind == PlayTarget::Kind::ball) {
+        scene_.beginPickup(target.index, w);
+    } else {
+        scene_.beginRoll(target.ledge, w);
+    }
+    if (!scene_.drag()) return false;
+    activeTarget_ = target;
+    return true;
+}
+
+void DesktopOverlay::dragRegion(const PlayTarget& target, Point root) {
+    if (activeTarget_ != target) return;
+    scene_.moveDrag(toWorld(root));
+}
+
+void DesktopOverlay::releaseRegion(const PlayTarget& target, Point root) {
+    if (activeTarget_ != target) return;
+    finishActiveDrag(toWorld(root));
+}
+
+void DesktopOverlay::finishActiveDrag(Point world) {
+    scene_.finishDrag(world);
+    activeTarget_.reset();
+    // The next frame lays the panels anew.
+    regionTick_ = 0;
 }
 
 std::optional<Rect> DesktopOverlay::displayAt(Point p) const {
@@ -277,8 +345,11 @@ void DesktopOverlay::tick(double now) {
     const Point pointer = toWorld(pointerState.location);
     if (scene_.options().christmas) scene_.setChristmasDisplay(displayAt(pointer));
 
-    // REGIONS: while a Snow Play panel is pressed the button never counts as held.
-    const bool held = pointerState.leftButtonDown;
+    // A window manager or a screen locker may take the pointer and swallow a Snow Play release:
+    // with the button up, the drag ends at the pointer as the release would have ended it.
+    if (activeTarget_ && !pointerState.leftButtonDown) finishActiveDrag(pointer);
+    // While a Snow Play panel is pressed the button never counts as held.
+    const bool held = !activeTarget_ && pointerState.leftButtonDown;
     if (held && !wasTrackingWindowDrag_) {
         releasePoint_.reset();
         // A press the button watch saw is anchored already, at its exact point.
@@ -322,14 +393,16 @@ void DesktopOverlay::tick(double now) {
 
     if (opacity_ < 1) advanceFade(1, reduceMotion);
 
-    // REGIONS: when playing, with no active target and now >= regionTick: updateRegions();
-    // regionTick = now + regionInterval.
+    if (playing_ && !activeTarget_ && now >= regionTick_) {
+        updateRegions();
+        regionTick_ = now + regionInterval;
+    }
     frameWindowInfo_.endFrame();
 }
 
 void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
     // While the button is held a fresh sample is shown at once; otherwise the next frame takes it.
-    if (!enabled_ || paused_ || sleeping_ || !isOpen()) return;
+    if (!enabled_ || paused_ || sleeping_ || activeTarget_ || !isOpen()) return;
     if (!platform_->pointer().leftButtonDown) return;
     frameWindowInfo_.beginFrame();
     windowSampleArrived(sample);
@@ -344,8 +417,8 @@ void DesktopOverlay::windowSampleArrived(const WindowGeometryReader::Sample& sam
 }
 
 void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
-    if (!enabled_ || paused_ || sleeping_) return;
-    // REGIONS: ignored while a Snow Play panel is pressed.
+    // Presses on the Snow Play panels are the panels' own.
+    if (!enabled_ || paused_ || sleeping_ || activeTarget_) return;
     const Point location = toWorld(event.location);
     if (event.kind == GlobalButtonEvent::Kind::press) {
         dragPresentation_.begin(location, scene_.ledges());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "main/DesktopOverlayPlatform.h"
+#include "main/SnowPlayRegions.h"
 #include "main/WindowDragPresentation.h"
 #include "main/WindowGeometryReader.h"
 #include "main/WindowSampleState.h"
@@ -27,8 +29,9 @@ namespace quill {
 // changes, with fades on pause and resume. Around the frame loop it turns the window list, the
 // Dock and the screen bottoms into ledges and follows window drags.
 //
-// Snow Play panels, the decoration windows and the Christmas stage join this class later; the
-// places they go are marked REGIONS, DECORATIONS and CHRISTMAS below and in the source.
+// While Snow Play runs, small input panels over the powder and the snowballs take the presses
+// that go to the snow. The decoration windows and the Christmas stage join this class later;
+// the places they go are marked DECORATIONS and CHRISTMAS below and in the source.
 class DesktopOverlay {
 public:
     enum class State { off, running, fadingOut, paused, asleep };
@@ -51,6 +54,8 @@ public:
     void windowWillClose(std::uint64_t windowNumber);
     void advanceFade(double target, bool immediately);
     void clearRegions();
+    // Lays one input panel over every Snow Play target, reusing panels by target.
+    void updateRegions();
     std::optional<Rect> displayUnderPointer();
 
     // One display-link frame.
@@ -87,6 +92,8 @@ public:
     bool dockVisible() const { return dockVisible_; }
     bool dockOptIn() const { return dockAXOptIn_; }
     const WindowDragPresentation& dragPresentation() const { return dragPresentation_; }
+    const std::optional<PlayTarget>& activeTarget() const { return activeTarget_; }
+    std::vector<PlayTarget> regionTargets() const;
     const WindowSampleState& sampleState() const { return sampleState_; }
     WindowGeometryReader& windowReader() { return *windowReader_; }
     WindowGeometryReader& hiddenWindowReader() { return *hiddenWindowReader_; }
@@ -108,12 +115,19 @@ private:
     // The on-screen list read synchronously, for a frame that has no sample to take it from.
     std::optional<std::vector<WindowListEntry>> onScreenWindowInfo();
     void markCanvases();
+    bool pressRegion(const PlayTarget& target, Point root);
+    void dragRegion(const PlayTarget& target, Point root);
+    void releaseRegion(const PlayTarget& target, Point root);
+    void finishActiveDrag(Point world);
 
     std::unique_ptr<OverlayPlatform> platform_;
 
     // Fields of the stage, in the order the rest of the host uses them.
     SnowScene scene_;
     std::vector<std::unique_ptr<SnowSurface>> windows_;
+    std::map<PlayTarget, std::unique_ptr<InputPanel>> regions_;
+    std::map<PlayTarget, Rect> regionFrames_;
+    std::optional<PlayTarget> activeTarget_;
     bool dockAXOptIn_ = false;
     bool dockVisible_ = false;
     double greetingGeometryTick_ = 0;

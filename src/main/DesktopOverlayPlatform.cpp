@@ -1,8 +1,10 @@
 #include "main/DesktopOverlayPlatform.h"
 
 #include <QCursor>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <cmath>
 
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"
@@ -73,6 +75,90 @@ private:
     QPointer<SnowCanvasWindow> window_;
 };
 
+// Places a root rectangle in the toolkit's units of the screen holding its centre.
+QRect toolkitRect(const Rect& root, const ScreenLayout& layout) {
+    Rect placed = root;
+    const Point centre{root.midX(), root.midY()};
+    for (const ScreenInfo& s : layout.screens) {
+        if (layout.toRoot(s.frame).contains(centre)) {
+            placed = toolkitRectFromRoot(root, s, layout);
+            break;
+        }
+    }
+    return QRect(static_cast<int>(clampToInteger(std::floor(placed.minX()), -1'000'000, 1'000'000)),
+                 static_cast<int>(clampToInteger(std::floor(placed.minY()), -1'000'000, 1'000'000)),
+                 static_cast<int>(clampToInteger(std::ceil(placed.width()), 1, 1'000'000)),
+                 static_cast<int>(clampToInteger(std::ceil(placed.height()), 1, 1'000'000)));
+}
+
+// A frameless window above the other applications' windows that takes the mouse but never the
+// focus. Unmanaged, like the snow windows, so the window manager neither frames nor activates it.
+class InputPanelWindow final : public QWidget {
+public:
+    explicit InputPanelWindow(InputPanel::Handlers handlers)
+        : QWidget(nullptr, Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+                               Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+          handlers_(std::move(handlers)) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        setFocusPolicy(Qt::NoFocus);
+        setWindowTitle(QStringLiteral("Quillmere Snow Play"));
+        setCursor(Qt::OpenHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        // All but invisible; the panel is there for the mouse only.
+        painter.fillRect(rect(), QColor::fromRgbF(1, 1, 1, 0.012f));
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        if (handlers_.down && handlers_.down(root(event))) setCursor(Qt::ClosedHandCursor);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if ((event->buttons() & Qt::LeftButton) && handlers_.move) handlers_.move(root(event));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton) return;
+        if (handlers_.up) handlers_.up(root(event));
+        setCursor(Qt::OpenHandCursor);
+    }
+
+private:
+    static Point root(const QMouseEvent* event) {
+        const QPointF p = event->globalPosition();
+        return rootPointFromToolkit(p.x(), p.y());
+    }
+
+    InputPanel::Handlers handlers_;
+};
+
+class QtInputPanel final : public InputPanel {
+public:
+    QtInputPanel(const Rect& frame, const ScreenLayout& layout, Handlers handlers)
+        : layout_(layout), window_(new InputPanelWindow(std::move(handlers))) {
+        window_->setGeometry(toolkitRect(frame, layout_));
+        window_->show();
+        window_->raise();
+    }
+    ~QtInputPanel() override {
+        if (window_) {
+            window_->hide();
+            window_->deleteLater();
+        }
+    }
+    void setFrame(const Rect& frame) override {
+        if (window_) window_->setGeometry(toolkitRect(frame, layout_));
+    }
+
+private:
+    ScreenLayout layout_;
+    QPointer<InputPanelWindow> window_;
+};
+
 class QtButtonWatch final : public ButtonWatch {
 public:
     explicit QtButtonWatch(std::unique_ptr<GlobalButtonMonitor> monitor) : monitor_(std::move(monitor)) {}
@@ -116,6 +202,10 @@ public:
     std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout& layout,
                                                 const SnowScene& scene, double opacity) override {
         return std::make_unique<SnowWindow>(screen, layout, scene, opacity);
+    }
+    std::unique_ptr<InputPanel> openInputPanel(const Rect& frame, const ScreenLayout& layout,
+                                               InputPanel::Handlers handlers) override {
+        return std::make_unique<QtInputPanel>(frame, layout, std::move(handlers));
     }
     std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
         return std::make_unique<WindowGeometryReader>(allWindows);

@@ -39,6 +39,22 @@ public:
     virtual ~ButtonWatch() = default;
 };
 
+// A small input window over a place where a press goes to the snow (Snow Play). It shows the
+// open hand, and the closed hand while a press it took holds. Destroying it closes it.
+class InputPanel {
+public:
+    // Presses, drags and releases of the left button, in root coordinates. `down` answers whether
+    // the press took hold; the pointer then stays with the panel until the release.
+    struct Handlers {
+        std::function<bool(Point)> down;
+        std::function<void(Point)> move;
+        std::function<void(Point)> up;
+    };
+    virtual ~InputPanel() = default;
+    // Root coordinates.
+    virtual void setFrame(const Rect& frame) = 0;
+};
+
 // What the desktop stage needs of the desktop: screens, the media clock, Reduce Motion, the
 // pointer, windows, a display link, window-list readers, the global button watch and the
 // system's notifications. The real desktop is QtOverlayPlatform; tests put fakes in its place.
@@ -65,6 +81,9 @@ public:
                                                         const SnowScene& scene, double opacity) = 0;
     virtual std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo& screen,
                                                        std::function<void(double)> onFrame) = 0;
+    // `frame` in root coordinates.
+    virtual std::unique_ptr<InputPanel> openInputPanel(const Rect& frame, const ScreenLayout& layout,
+                                                       InputPanel::Handlers handlers) = 0;
     // A reader of the on-screen windows, or of every window.
     virtual std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) = 0;
     // Nothing when presses in other applications cannot be watched.

@@ -241,10 +241,11 @@ harness_stack_depth() {
 }
 
 # Share of near-white pixels (0...1, as a decimal) in a rectangle of a screenshot file: snow and
-# flakes are near white, the test desktop and the test windows are not.
+# flakes are near white, the test desktop and the test windows are not. $6 is the brightness
+# from which a pixel counts (80% unless given); over a dark window soft snow counts from less.
 harness_white_fraction() {
-    local file=$1 x=$2 y=$3 w=$4 h=$5
-    convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -threshold 80% -format '%[fx:mean]' info:
+    local file=$1 x=$2 y=$3 w=$4 h=$5 level=${6:-80}
+    convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -threshold "$level%" -format '%[fx:mean]' info:
 }
 
 # Number of pixels that differ clearly between two screenshot files within a rectangle.

@@ -54,26 +54,30 @@ harness_compare "$after" ">" 0.3 || harness_fail "no snow on the new edge after 
 old=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x0 + 20)) $((y0 - 6)) $((x2 - x0 - 40)) 6)
 harness_compare "$old" "<" 0.1 || harness_fail "snow stayed at the old place ($old)"
 
-# A fast move to the right: the edge loses snow, and clumps fall over the window's dark face.
+# A fast move to the right: the edge loses snow, and clumps fall along the way, thrown back
+# against the move.
 read -r x2 y2 _ _ < <(harness_geometry "$frame")
-face() { harness_white_fraction "$1" $((x2 + 10)) $((y2 + 30)) $((w - 20)) $((h - 40)); }
-calm=$(face "$HARNESS_DIR/after.png")
+path() { harness_white_fraction "$1" "$x2" $((y2 + 25)) $((300 + w)) 100; }
+calm=$(path "$HARNESS_DIR/after.png")
 xdotool mousemove $((x2 + w / 2)) $((y2 + 10))
 sleep 0.2
 xdotool mousedown 1
 steps=()
 for _ in $(seq 1 12); do steps+=(mousemove_relative -- 25 0 sleep 0.015); done
 xdotool "${steps[@]}"
-sleep 0.4
+# The clumps are gone within a moment; the brightest of a few screenshots counts.
+falling=0
+for i in $(seq 1 6); do
+    harness_screenshot "$HARNESS_DIR/shed$i.png"
+    f=$(path "$HARNESS_DIR/shed$i.png")
+    harness_compare "$f" ">" "$falling" && falling=$f
+done
 read -r x3 y3 _ _ < <(harness_geometry "$frame")
-harness_screenshot "$HARNESS_DIR/shed.png"
 xdotool mouseup 1
 ((x3 - x2 > 200)) || harness_fail "the window did not follow the fast move ($x2 -> $x3)"
-x2=$x3
-falling=$(face "$HARNESS_DIR/shed.png")
-harness_compare "$falling" ">" "$(awk -v c="$calm" 'BEGIN { print c + 0.0012 }')" ||
+harness_compare "$falling" ">" "$(awk -v c="$calm" 'BEGIN { print 2 * c + 0.002 }')" ||
     harness_fail "no clumps fall after a fast move ($calm -> $falling)"
-left=$(harness_white_fraction "$HARNESS_DIR/shed.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
+left=$(harness_white_fraction "$HARNESS_DIR/shed6.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
 harness_compare "$left" "<" "$(awk -v a="$after" 'BEGIN { print 0.85 * a }')" ||
     harness_fail "the fast move shed nothing from the edge ($after -> $left)"
 echo "PASS"

@@ -222,3 +222,47 @@ TEST_F(DesktopFrameLoopTest, AnEmptySceneIsDrawnOnceNotEveryFrame) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(DesktopFrameLoopTest, SnowPlayPanelsTakePressesAndALostReleaseEndsTheDrag) {
+    run();
+    frame(0.016);
+    answer({window(7, Rect(100, 200, 400, 300))});
+    for (int i = 0; i < 200; ++i) frame(0.05);  // ten seconds of snow on the window
+    ASSERT_TRUE(desktop->openPanels().empty());
+
+    overlay->update(true, false, true, options);
+    frame(0.05);
+    const auto panels = desktop->openPanels();
+    ASSERT_FALSE(panels.empty());
+    const auto panel = panels.front();
+    EXPECT_LE(panel->frame.maxY(), 200);
+    EXPECT_GE(panel->frame.maxY(), 196);
+
+    // A press on the strip rolls a snowball; the button then never counts as held.
+    const Point press{panel->frame.midX(), panel->frame.midY()};
+    ASSERT_TRUE(panel->handlers.down(press));
+    ASSERT_TRUE(overlay->activeTarget());
+    EXPECT_TRUE(overlay->scene().drag());
+    EXPECT_FALSE(panels.back()->handlers.down(press));  // one drag at a time
+    desktop->leftButtonDown = true;
+    desktop->pointer = press;
+    frame(0.016);
+    EXPECT_FALSE(overlay->dragPresentation().anchor);
+    panel->handlers.move({press.x + 20, press.y});
+
+    // The release never arrives: the first frame with the button up ends the drag.
+    desktop->leftButtonDown = false;
+    frame(0.016);
+    EXPECT_FALSE(overlay->activeTarget());
+    EXPECT_FALSE(overlay->scene().drag());
+
+    // Snow Play off: every panel closes.
+    overlay->update(true, false, false, options);
+    EXPECT_TRUE(desktop->openPanels().empty());
+}
+
+}  // namespace
+}  // namespace quill

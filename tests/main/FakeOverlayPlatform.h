@@ -32,6 +32,19 @@ struct FakeDesktop {
     std::function<void(const GlobalButtonEvent&)> buttonHandler;
     int buttonWatchesAlive = 0;
     int displaysNow = 0;
+    struct Panel {
+        Rect frame;
+        InputPanel::Handlers handlers;
+        bool open = true;
+    };
+    std::vector<std::shared_ptr<Panel>> panels;  // every panel ever opened, in order
+    std::vector<std::shared_ptr<Panel>> openPanels() const {
+        std::vector<std::shared_ptr<Panel>> out;
+        for (const auto& p : panels) {
+            if (p->open) out.push_back(p);
+        }
+        return out;
+    }
     int needsDisplay = 0;
 
     // Answers the oldest pending read of the given kind with `entries` captured at `capturedAt`.
@@ -84,6 +97,12 @@ public:
         desktop_->windows.push_back(window);
         return std::make_unique<Surface>(window, desktop_);
     }
+    std::unique_ptr<InputPanel> openInputPanel(const Rect& frame, const ScreenLayout&,
+                                               InputPanel::Handlers handlers) override {
+        auto panel = std::make_shared<FakeDesktop::Panel>(FakeDesktop::Panel{frame, std::move(handlers), true});
+        desktop_->panels.push_back(panel);
+        return std::make_unique<PanelHandle>(panel);
+    }
     std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
         std::weak_ptr<FakeDesktop> weak = desktop_;
         auto submit = [weak, allWindows](WindowGeometryReader::Completion completion) {
@@ -115,6 +134,12 @@ private:
         void displayNow() override { ++desktop->displaysNow; }
         std::shared_ptr<FakeDesktop::Window> window;
         std::shared_ptr<FakeDesktop> desktop;
+    };
+    struct PanelHandle final : InputPanel {
+        explicit PanelHandle(std::shared_ptr<FakeDesktop::Panel> p) : panel(std::move(p)) {}
+        ~PanelHandle() override { panel->open = false; }
+        void setFrame(const Rect& frame) override { panel->frame = frame; }
+        std::shared_ptr<FakeDesktop::Panel> panel;
     };
     struct Watch final : ButtonWatch {
         explicit Watch(std::shared_ptr<FakeDesktop> d) : desktop(std::move(d)) { ++desktop->buttonWatchesAlive; }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Snow Play from the tray menu: a press on a snowy top edge and a drag along it roll a snowball
+# that shows on the screen, and the release sets it down on the edge.
+set -euo pipefail
+source "$(dirname "$0")/harness.sh"
+build=${1:?build folder}
+harness_need tint2 xlogo
+harness_start 1024x768
+harness_seed_options '{"intensity":0.92,"wind":0.62,"accumulation":true,"fallingSnow":true}'
+frame=$(harness_client_window quill-ledge 560x260+120+300)
+read -r x0 y0 w h < <(harness_geometry "$frame")
+harness_start_quillmere "$build"
+harness_wait_snow_windows 1 15 || harness_fail "no snow window"
+
+tray_icon() {
+    local win width height
+    for win in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
+        read -r _ _ width height < <(harness_geometry "$win")
+        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
+            echo "$win"
+            return 0
+        fi
+    done
+    return 1
+}
+harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
+sleep 8
+
+# "Snow Play" is the status menu's second item.
+read -r ix iy iw ih < <(harness_geometry "$(tray_icon)")
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
+sleep 0.2
+xdotool click 1
+sleep 0.6
+xdotool key Down Down Return
+harness_wait_for 5 harness_window_exists --name '^Quillmere Snow Play$' || harness_fail "no Snow Play panel appeared"
+
+# Press in the powder just above the edge and roll to the right.
+px=$((x0 + 60))
+xdotool mousemove "$px" $((y0 - 3))
+sleep 0.3
+xdotool mousedown 1
+steps=()
+for _ in $(seq 1 60); do steps+=(mousemove_relative -- 4 0 sleep 0.02); done
+xdotool "${steps[@]}"
+sleep 0.2
+harness_screenshot "$HARNESS_DIR/rolling.png"
+px=$((px + 240))
+ball=$(harness_white_fraction "$HARNESS_DIR/rolling.png" $((px - 30)) $((y0 - 40)) 60 34)
+harness_compare "$ball" ">" 0.12 || harness_fail "no snowball at the pointer ($ball)"
+xdotool mouseup 1
+sleep 0.8
+harness_screenshot "$HARNESS_DIR/released.png"
+placed=$(harness_white_fraction "$HARNESS_DIR/released.png" $((px - 30)) $((y0 - 40)) 60 34)
+harness_compare "$placed" ">" 0.12 || harness_fail "the snowball was not set down on the edge ($placed)"
+echo "PASS"

@@ -2,8 +2,10 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <cmath>
 
 #include "platform/desktop/CompositorWatch.h"
@@ -21,22 +23,62 @@ namespace quill {
 namespace {
 
 // A click-through window that draws the shared scene for one screen's rectangle of the world.
+// Each frame it asks the toolkit to repaint only what changed in the picture; the toolkit keeps
+// the rest of the window's pixels and sends the server only the repainted part.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
         : canvas_(scene, worldFrame), scale_(scale) {}
 
+    // Marks what changed since the last frame for repainting; nothing when nothing moved.
+    QRegion markChanges() {
+        SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
+        if (changes.isEmpty()) return {};
+        const QRegion region = toolkitRegion(changes.all());
+        pending_.add(changes);
+        pendingRegion_ += region;
+        update(region);
+        return region;
+    }
+
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
         // World space counts device pixels; the painter counts the toolkit's units.
         painter.scale(1 / scale_, 1 / scale_);
-        canvas_.draw(&painter, canvas_.worldFrame().size);
+        // What changed, when that is all the toolkit asks for; otherwise (an expose, a first
+        // show) the whole asked-for part.
+        if (!pending_.isEmpty() && (event->region() - pendingRegion_).isEmpty()) {
+            canvas_.draw(&painter, canvas_.worldFrame().size, pending_);
+        } else {
+            canvas_.draw(&painter, canvas_.worldFrame().size);
+        }
+        pending_ = {};
+        pendingRegion_ = {};
     }
 
 private:
+    QRegion toolkitRegion(const std::vector<Rect>& rects) const {
+        QRegion region;
+        for (const Rect& r : rects) {
+            const auto edge = [&](double v, bool up) {
+                const double scaled = v / scale_;
+                return static_cast<int>(
+                    clampToInteger(up ? std::ceil(scaled) : std::floor(scaled), -1'000'000, 1'000'000));
+            };
+            const int x0 = edge(r.minX(), false);
+            const int y0 = edge(r.minY(), false);
+            const int x1 = edge(r.maxX(), true);
+            const int y1 = edge(r.maxY(), true);
+            if (x1 > x0 && y1 > y0) region += QRect(x0, y0, x1 - x0, y1 - y0);
+        }
+        return region;
+    }
+
     SnowCanvas canvas_;
     double scale_;
+    SnowCanvas::Changes pending_;
+    QRegion pendingRegion_;
 };
 
 // The snow window of one screen.
@@ -65,10 +107,12 @@ public:
         if (window_) window_->setWindowOpacity(opacity);
     }
     void setNeedsDisplay() override {
-        if (window_) window_->update();
+        if (window_) window_->markChanges();
     }
     void displayNow() override {
-        if (window_) window_->repaint();
+        if (!window_) return;
+        const QRegion changed = window_->markChanges();
+        if (!changed.isEmpty()) window_->repaint(changed);
     }
 
 private:

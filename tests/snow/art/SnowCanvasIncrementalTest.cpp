@@ -63,22 +63,6 @@ public:
                 }
             }
         }
-        if (std::getenv("DUMP")) {
-            for (const auto& item : SceneFootprint::of(full_.scene(), world).items)
-                if (item.bounds.contains({double(first.x()), double(first.y())}))
-                    std::printf("item %g %g %g %g clipped %d\n", item.bounds.minX(), item.bounds.minY(),
-                                item.bounds.width(), item.bounds.height(), item.whole);
-            for (const Rect& r : changes.tiles)
-                if (r.contains({double(first.x()), double(first.y())}))
-                    std::printf("tile %g %g %g %g\n", r.minX(), r.minY(), r.width(), r.height());
-            for (const Rect& r : changes.whole)
-                if (r.contains({double(first.x()), double(first.y())}))
-                    std::printf("whole %g %g %g %g\n", r.minX(), r.minY(), r.width(), r.height());
-            std::printf("fresh %08x kept %08x\n", fresh.pixel(first), kept_.pixel(first));
-            for (const auto& sp : full_.scene().powderSpills())
-                std::printf("spill pos %g %g dragged %d soft %d impact %d\n", sp.position().x, sp.position().y,
-                            sp.dragged, sp.softPowder, sp.impact.has_value());
-        }
         return ::testing::AssertionFailure()
                << "frame " << frames_ << ": " << differing << " pixels differ, the first at (" << first.x() << ", "
                << first.y() << ")";

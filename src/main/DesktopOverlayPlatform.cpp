@@ -23,20 +23,30 @@ namespace quill {
 namespace {
 
 // A click-through window that draws the shared scene for one screen's rectangle of the world.
-// Each frame it asks the toolkit to repaint only what changed in the picture; the toolkit keeps
-// the rest of the window's pixels and sends the server only the repainted part.
+// The picture is kept in an image of the window's pixels: each frame repaints only what changed
+// there, and the window asks the toolkit to show only that part; nothing when nothing moved.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
-        : canvas_(scene, worldFrame), scale_(scale) {}
+        : canvas_(scene, worldFrame),
+          scale_(scale),
+          picture_(static_cast<int>(clampToInteger(std::ceil(worldFrame.width()), 1, 100'000)),
+                   static_cast<int>(clampToInteger(std::ceil(worldFrame.height()), 1, 100'000)),
+                   QImage::Format_ARGB32_Premultiplied) {
+        picture_.fill(Qt::transparent);
+    }
 
-    // Marks what changed since the last frame for repainting; nothing when nothing moved.
+    // Brings the picture up to the scene and marks the changed part for showing; returns it.
     QRegion markChanges() {
-        SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
+        if (picture_.isNull()) return {};
+        const SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
         if (changes.isEmpty()) return {};
-        const QRegion region = toolkitRegion(changes.all());
-        pending_.add(changes);
-        pendingRegion_ += region;
+        {
+            QPainter painter(&picture_);
+            canvas_.draw(&painter, canvas_.worldFrame().size, changes);
+        }
+        QRegion region = toolkitRegion(changes.tiles, true);
+        region += toolkitRegion(changes.whole, false);
         update(region);
         return region;
     }
@@ -44,22 +54,21 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        // World space counts device pixels; the painter counts the toolkit's units.
+        // The image counts device pixels; the painter counts the toolkit's units.
         painter.scale(1 / scale_, 1 / scale_);
-        // What changed, when that is all the toolkit asks for; otherwise (an expose, a first
-        // show) the whole asked-for part.
-        if (!pending_.isEmpty() && (event->region() - pendingRegion_).isEmpty()) {
-            canvas_.draw(&painter, canvas_.worldFrame().size, pending_);
-        } else {
-            canvas_.draw(&painter, canvas_.worldFrame().size);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : event->region()) {
+            const QRectF pixels(r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
+            painter.drawImage(pixels, picture_, pixels);
         }
-        pending_ = {};
-        pendingRegion_ = {};
     }
 
 private:
-    QRegion toolkitRegion(const std::vector<Rect>& rects) const {
-        QRegion region;
+    // The rectangles in the toolkit's units; `banded` rectangles come row by row, each row from
+    // the left, without overlaps, and make a region at once.
+    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
+        std::vector<QRect> out;
+        out.reserve(rects.size());
         for (const Rect& r : rects) {
             const auto edge = [&](double v, bool up) {
                 const double scaled = v / scale_;
@@ -70,15 +79,20 @@ private:
             const int y0 = edge(r.minY(), false);
             const int x1 = edge(r.maxX(), true);
             const int y1 = edge(r.maxY(), true);
-            if (x1 > x0 && y1 > y0) region += QRect(x0, y0, x1 - x0, y1 - y0);
+            if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        }
+        QRegion region;
+        if (banded && scale_ == 1) {
+            region.setRects(out.data(), static_cast<int>(out.size()));
+        } else {
+            for (const QRect& r : out) region += r;
         }
         return region;
     }
 
     SnowCanvas canvas_;
     double scale_;
-    SnowCanvas::Changes pending_;
-    QRegion pendingRegion_;
+    QImage picture_;
 };
 
 // The snow window of one screen.

@@ -341,13 +341,9 @@ void TileMask::addAll() {
 std::vector<Rect> TileMask::rects() const {
     std::vector<Rect> result;
     if (marked_ == 0) return result;
-    struct Run {
-        int c0, c1, r0, r1;
-    };
-    std::vector<Run> open;
-    std::vector<Run> done;
+    // One band per tile row, its runs from left to right: rows of rectangles in the banded
+    // order a toolkit region is built from.
     for (int r = 0; r < rows_; ++r) {
-        std::vector<Run> row;
         for (int c = 0; c < columns_;) {
             if (!tiles_[static_cast<std::size_t>(r) * columns_ + c]) {
                 ++c;
@@ -355,33 +351,14 @@ std::vector<Rect> TileMask::rects() const {
             }
             int e = c;
             while (e + 1 < columns_ && tiles_[static_cast<std::size_t>(r) * columns_ + e + 1]) ++e;
-            row.push_back({c, e, r, r});
+            const double x0 = c * tileSize;
+            const double y0 = r * tileSize;
+            const double x1 = std::min((e + 1) * tileSize, width_);
+            const double y1 = std::min((r + 1) * tileSize, height_);
+            result.push_back({x0, y0, x1 - x0, y1 - y0});
             c = e + 1;
         }
-        // A run that continues one of the row above with the same ends extends it downward.
-        std::vector<Run> next;
-        std::size_t i = 0;
-        for (Run run : row) {
-            while (i < open.size() && open[i].c0 < run.c0) done.push_back(open[i++]);
-            if (i < open.size() && open[i].c0 == run.c0 && open[i].c1 == run.c1) {
-                run.r0 = open[i++].r0;
-            }
-            next.push_back(run);
-        }
-        while (i < open.size()) done.push_back(open[i++]);
-        open = std::move(next);
-    }
-    done.insert(done.end(), open.begin(), open.end());
-    std::sort(done.begin(), done.end(),
-              [](const Run& a, const Run& b) { return std::tie(a.r0, a.c0) < std::tie(b.r0, b.c0); });
-    for (const Run& run : done) {
-        const double x0 = run.c0 * tileSize;
-        const double y0 = run.r0 * tileSize;
-        const double x1 = std::min((run.c1 + 1) * tileSize, width_);
-        const double y1 = std::min((run.r1 + 1) * tileSize, height_);
-        result.push_back({x0, y0, x1 - x0, y1 - y0});
     }
     return result;
 }
-
 }  // namespace quill

@@ -42,7 +42,7 @@ public:
     bool isEmpty() const { return marked_ == 0; }
     // Some marked tile holds part of the rectangle.
     bool touches(const Rect& rect) const;
-    // Runs of marked tiles, rows with the same runs joined; clipped to the view.
+    // Runs of marked tiles, row by row from the top, each row from the left; clipped to the view.
     std::vector<Rect> rects() const;
 
 private:

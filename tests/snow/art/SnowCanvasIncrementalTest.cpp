@@ -208,8 +208,12 @@ TEST(TileMask, MergesRectanglesOntoWholeTiles) {
     EXPECT_EQ(mask.rects(), (std::vector<Rect>{{0, 0, 16, 16}, {16, 16, 16, 16}, {0, 32, 16, 8}, {80, 32, 20, 8}}));
 
     TileMask column(64, 64);
-    column.add({16, 0, 10, 60});  // one column of four tiles: one rectangle
-    EXPECT_EQ(column.rects(), (std::vector<Rect>{{16, 0, 16, 64}}));
+    column.add({16, 0, 10, 60});  // one column of four tiles: one rectangle a row
+    EXPECT_EQ(column.rects(),
+              (std::vector<Rect>{{16, 0, 16, 16}, {16, 16, 16, 16}, {16, 32, 16, 16}, {16, 48, 16, 16}}));
+    TileMask row(64, 64);
+    row.add({0, 20, 64, 4});  // one row: one run
+    EXPECT_EQ(row.rects(), (std::vector<Rect>{{0, 16, 64, 16}}));
 
     TileMask edge(64, 64);
     edge.add({16, 16, 16, 16});  // exactly one tile, its far edges excluded

@@ -132,6 +132,12 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
         for (const Rect& rect : changes->tiles) {
             const Rect part = rect.intersection(bounds);
             if (part.isNull() || part.isEmpty()) continue;
+            // A tile inside a rectangle repainted whole is painted there.
+            const bool covered = std::any_of(changes->whole.begin(), changes->whole.end(), [&](const Rect& w) {
+                return w.minX() <= part.minX() && part.maxX() <= w.maxX() && w.minY() <= part.minY() &&
+                       part.maxY() <= w.maxY();
+            });
+            if (covered) continue;
             picked.clear();
             const int last = band(part.maxY() - 0.5);
             for (int b = band(part.minY()); b <= last; ++b) {

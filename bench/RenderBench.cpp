@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <memory>
 #include <vector>
 
 #include "../tools/SampleDesktop.h"
@@ -41,8 +42,10 @@ std::vector<Ledge> twelveWindows() {
     return ledges;
 }
 
-void BM_RenderFullLayer(benchmark::State& state) {
-    SnowScene scene(81);
+// The screen after half a minute of heavy snow, with two snowmen; nothing when they could not be built.
+std::unique_ptr<SnowScene> busyScreen() {
+    auto owned = std::make_unique<SnowScene>(81);
+    SnowScene& scene = *owned;
     scene.setOptions(SnowOptions(1, 0.62, true, true));
     // Two mirrored screens: their flakes together fill one frame with the 1080 the scene allows.
     scene.setDisplays({screen, screen});
@@ -53,17 +56,23 @@ void BM_RenderFullLayer(benchmark::State& state) {
     sample::fillBeds(scene, 1);
     const auto first = sample::buildSnowman(scene, 1000, 200, {16, 12, 8.5});
     const auto second = sample::buildSnowman(scene, 1001, 300, {16, 12, 8.5});
-    if (!first || !second) {
-        state.SkipWithError("the snowmen could not be built");
-        return;
-    }
+    if (!first || !second) return nullptr;
     SnowmanStyle hatted = SnowmanStyle::classic;
     hatted.hat = SnowmanStyle::Hat::topHat;
     scene.styleSnowman(*second, hatted);
     // Long enough for the rolling spray to have melted away.
     for (int i = 0; i < 2 * 60; ++i) scene.advance(1.0 / 60);
     sample::fillBeds(scene, 1);
+    return owned;
+}
 
+void BM_RenderFullLayer(benchmark::State& state) {
+    const auto owned = busyScreen();
+    if (!owned) {
+        state.SkipWithError("the snowmen could not be built");
+        return;
+    }
+    const SnowScene& scene = *owned;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     const SnowCanvas canvas(scene, screen);
     for (auto _ : state) {
@@ -74,5 +83,37 @@ void BM_RenderFullLayer(benchmark::State& state) {
     state.counters["snowmen"] = static_cast<double>(scene.stacks().size());
 }
 BENCHMARK(BM_RenderFullLayer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Frame after frame of the same screen as the snow keeps falling: the scene advances, then either
+// the whole layer is redrawn (argument 0) or only what changed, into the pixels kept from the last
+// frame (argument 1).
+void BM_RenderFrames(benchmark::State& state) {
+    const auto owned = busyScreen();
+    if (!owned) {
+        state.SkipWithError("the snowmen could not be built");
+        return;
+    }
+    SnowScene& scene = *owned;
+    const bool incremental = state.range(0) == 1;
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    SnowCanvas canvas(scene, screen);
+    double area = 0;
+    for (auto _ : state) {
+        scene.advance(1.0 / 60);
+        QPainter painter(&image);
+        if (incremental) {
+            const SnowCanvas::Changes changes = canvas.takeChanges(screen.size);
+            for (const Rect& r : changes.all()) area += r.width() * r.height();
+            canvas.draw(&painter, screen.size, changes);
+        } else {
+            canvas.draw(&painter, screen.size);
+            area += screen.width() * screen.height();
+        }
+    }
+    state.counters["repainted"] =
+        benchmark::Counter(area / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
+    state.counters["flakes"] = static_cast<double>(scene.flakes().size());
+}
+BENCHMARK(BM_RenderFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

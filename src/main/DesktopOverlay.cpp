@@ -26,6 +26,25 @@ bool sceneIsBlank(const SnowScene& scene) {
     return true;
 }
 
+// Nothing in the scene moves by itself: no flake, clump, ball or shard in flight, no slide or
+// gust, no held snowball and no snowman that wobbles or whose scarf blows. Such a scene changes
+// only through events (windows, presses, options).
+bool sceneIsStill(const SnowScene& scene) {
+    if (!scene.flakes().empty() || !scene.powderSpills().empty() || !scene.fallingBalls().empty() ||
+        !scene.snowmanFragments().empty() || scene.drag() || scene.powderSlide() || scene.powderGust()) {
+        return false;
+    }
+    // The Christmas layer has motion of its own.
+    if (scene.options().christmas) return false;
+    if (scene.allowsDecorativeMotion()) {
+        for (const SnowStack& stack : scene.stacks()) {
+            if (!(scene.time() - stack.settledAt >= 1)) return false;
+            if (stack.complete() && scene.options().wind > 0) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
@@ -80,6 +99,7 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
         if (dockVisibilityChanged) dockVisibilityChanged(false);
     }
     scene_.setOptions(options);
+    wakeFrameRate();
 
     const bool nowPlaying = enabled_ && playing && !paused_;
     if (playing_ && !nowPlaying) clearRegions();
@@ -164,6 +184,7 @@ void DesktopOverlay::start(double opacity) {
     // DECORATIONS: decorationOverlay.start(screens, primaryOrigin, opacity).
 
     link_ = platform_->makeDisplayLink(layout.screens.front(), [this](double t) { tick(t); });
+    frameRate_ = preferredFrameRate;
     link_->setPreferredRate(preferredFrameRate);
 
     buttonWatch_ = platform_->watchButtons([this](const GlobalButtonEvent& e) { buttonEvent(e); });
@@ -359,11 +380,6 @@ void DesktopOverlay::tick(double now) {
         eventAnchoredPress_ = false;
         releasePoint_.reset();
     }
-    if (held != wasTrackingWindowDrag_ && link_) {
-        const std::optional<ScreenInfo> first =
-            layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
-        link_->setPreferredRate(held ? heldFrameRate(first) : preferredFrameRate);
-    }
 
     const bool accumulation = scene_.options().accumulation;
     const bool ledgesDue = accumulation && (held || wasTrackingWindowDrag_ || now >= geometryTick_);
@@ -398,6 +414,30 @@ void DesktopOverlay::tick(double now) {
         regionTick_ = now + regionInterval;
     }
     frameWindowInfo_.endFrame();
+    if (link_) chooseFrameRate(held);
+}
+
+void DesktopOverlay::chooseFrameRate(bool held) {
+    double rate = preferredFrameRate;
+    if (held) {
+        const std::optional<ScreenInfo> first =
+            layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
+        rate = heldFrameRate(first);
+    } else if (!playing_ && opacity_ >= 1 && sceneIsStill(scene_)) {
+        // A still picture needs few frames: enough to notice windows moving and snowmen melting.
+        rate = idleFrameRate;
+    }
+    setFrameRate(rate);
+}
+
+void DesktopOverlay::setFrameRate(double rate) {
+    if (!link_ || rate == frameRate_) return;
+    frameRate_ = rate;
+    link_->setPreferredRate(rate);
+}
+
+void DesktopOverlay::wakeFrameRate() {
+    if (frameRate_ == idleFrameRate) setFrameRate(preferredFrameRate);
 }
 
 void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
@@ -421,6 +461,8 @@ void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
     if (!enabled_ || paused_ || sleeping_ || activeTarget_) return;
     const Point location = toWorld(event.location);
     if (event.kind == GlobalButtonEvent::Kind::press) {
+        // A press may start a window drag: back to full speed at once.
+        wakeFrameRate();
         dragPresentation_.begin(location, scene_.ledges());
         eventAnchoredPress_ = true;
         releasePoint_.reset();

@@ -89,6 +89,7 @@ public:
     // DECORATIONS: stands in for the decorations' display identifiers until that model lands.
     const std::vector<std::string>& displayIdentifiers() const { return displayIdentifiers_; }
     double geometryTick() const { return geometryTick_; }
+    double frameRate() const { return frameRate_; }
     bool dockVisible() const { return dockVisible_; }
     bool dockOptIn() const { return dockAXOptIn_; }
     const WindowDragPresentation& dragPresentation() const { return dragPresentation_; }
@@ -101,6 +102,8 @@ public:
     static constexpr double fadeDuration = 0.5;
     static constexpr double preferredFrameRate = 60;
     static constexpr double minimumFrameRate = 30;
+    // While nothing in the scene moves by itself.
+    static constexpr double idleFrameRate = 10;
     static constexpr double ledgeInterval = 0.11;
     static constexpr double playLedgeInterval = 0.085;
     static constexpr double stageInterval = 0.2;
@@ -115,6 +118,11 @@ private:
     // The on-screen list read synchronously, for a frame that has no sample to take it from.
     std::optional<std::vector<WindowListEntry>> onScreenWindowInfo();
     void markCanvases();
+    // The display link's rate for the frame just drawn: held, still or running.
+    void chooseFrameRate(bool held);
+    void setFrameRate(double rate);
+    // Back from the still rate to the preferred one before the next frame.
+    void wakeFrameRate();
     bool pressRegion(const PlayTarget& target, Point root);
     void dragRegion(const PlayTarget& target, Point root);
     void releaseRegion(const PlayTarget& target, Point root);
@@ -132,6 +140,7 @@ private:
     bool dockVisible_ = false;
     double greetingGeometryTick_ = 0;
     std::unique_ptr<FrameLink> link_;
+    double frameRate_ = preferredFrameRate;  // last rate asked of link_
     FrameSnapshot<std::vector<WindowListEntry>> frameWindowInfo_;
     std::unique_ptr<WindowGeometryReader> windowReader_;
     std::unique_ptr<WindowGeometryReader> hiddenWindowReader_;

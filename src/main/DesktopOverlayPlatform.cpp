@@ -2,8 +2,10 @@
 
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <cmath>
 
 #include "platform/desktop/CompositorWatch.h"
@@ -21,22 +23,76 @@ namespace quill {
 namespace {
 
 // A click-through window that draws the shared scene for one screen's rectangle of the world.
+// The picture is kept in an image of the window's pixels: each frame repaints only what changed
+// there, and the window asks the toolkit to show only that part; nothing when nothing moved.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
-        : canvas_(scene, worldFrame), scale_(scale) {}
+        : canvas_(scene, worldFrame),
+          scale_(scale),
+          picture_(static_cast<int>(clampToInteger(std::ceil(worldFrame.width()), 1, 100'000)),
+                   static_cast<int>(clampToInteger(std::ceil(worldFrame.height()), 1, 100'000)),
+                   QImage::Format_ARGB32_Premultiplied) {
+        picture_.fill(Qt::transparent);
+    }
+
+    // Brings the picture up to the scene and marks the changed part for showing; returns it.
+    QRegion markChanges() {
+        if (picture_.isNull()) return {};
+        const SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
+        if (changes.isEmpty()) return {};
+        {
+            QPainter painter(&picture_);
+            canvas_.draw(&painter, canvas_.worldFrame().size, changes);
+        }
+        QRegion region = toolkitRegion(changes.tiles, true);
+        region += toolkitRegion(changes.whole, false);
+        update(region);
+        return region;
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* event) override {
         QPainter painter(this);
-        // World space counts device pixels; the painter counts the toolkit's units.
+        // The image counts device pixels; the painter counts the toolkit's units.
         painter.scale(1 / scale_, 1 / scale_);
-        canvas_.draw(&painter, canvas_.worldFrame().size);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : event->region()) {
+            const QRectF pixels(r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
+            painter.drawImage(pixels, picture_, pixels);
+        }
     }
 
 private:
+    // The rectangles in the toolkit's units; `banded` rectangles come row by row, each row from
+    // the left, without overlaps, and make a region at once.
+    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
+        std::vector<QRect> out;
+        out.reserve(rects.size());
+        for (const Rect& r : rects) {
+            const auto edge = [&](double v, bool up) {
+                const double scaled = v / scale_;
+                return static_cast<int>(
+                    clampToInteger(up ? std::ceil(scaled) : std::floor(scaled), -1'000'000, 1'000'000));
+            };
+            const int x0 = edge(r.minX(), false);
+            const int y0 = edge(r.minY(), false);
+            const int x1 = edge(r.maxX(), true);
+            const int y1 = edge(r.maxY(), true);
+            if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        }
+        QRegion region;
+        if (banded && scale_ == 1) {
+            region.setRects(out.data(), static_cast<int>(out.size()));
+        } else {
+            for (const QRect& r : out) region += r;
+        }
+        return region;
+    }
+
     SnowCanvas canvas_;
     double scale_;
+    QImage picture_;
 };
 
 // The snow window of one screen.
@@ -65,10 +121,12 @@ public:
         if (window_) window_->setWindowOpacity(opacity);
     }
     void setNeedsDisplay() override {
-        if (window_) window_->update();
+        if (window_) window_->markChanges();
     }
     void displayNow() override {
-        if (window_) window_->repaint();
+        if (!window_) return;
+        const QRegion changed = window_->markChanges();
+        if (!changed.isEmpty()) window_->repaint(changed);
     }
 
 private:

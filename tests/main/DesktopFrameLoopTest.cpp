@@ -121,6 +121,29 @@ TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
     EXPECT_EQ(desktop->linkRate, 60);
 }
 
+TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChange) {
+    // No snow falls and none collects: nothing moves by itself.
+    options.fallingSnow = false;
+    options.accumulation = false;
+    run();
+    frame(0.016);
+    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+
+    ASSERT_TRUE(desktop->buttonHandler);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
+    EXPECT_EQ(desktop->linkRate, 60);  // before the next frame
+    desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{300, 300}});
+    frame(0.1);
+    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+
+    // Falling snow is turned on: full speed at once, and it stays while flakes fall.
+    options.fallingSnow = true;
+    overlay->update(true, false, false, options);
+    EXPECT_EQ(desktop->linkRate, 60);
+    for (int i = 0; i < 30; ++i) frame(0.016);
+    EXPECT_EQ(desktop->linkRate, 60);
+}
+
 TEST_F(DesktopFrameLoopTest, AWatchedPressOnATopEdgeMovesTheWindowsSnowWithThePointer) {
     run();
     EXPECT_EQ(desktop->buttonWatchesAlive, 1);

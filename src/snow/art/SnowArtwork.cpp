@@ -165,10 +165,14 @@ const Gradient& powderGradient() {
 }
 
 void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting) {
-    if (!frame.isFinite()) return;
+    render(scene, context, frame, showsGreeting, frame);
+}
+
+void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting, const Rect& area) {
+    if (!frame.isFinite() || !area.isFinite()) return;
     GraphicsContext::StateGuard guard(context);
     context.translate(-frame.minX(), -frame.minY());
-    const Rect cull = frame.standardized().insetBy(-cullMarginX, -cullMarginY);
+    const Rect cull = area.standardized().insetBy(-cullMarginX, -cullMarginY);
     const SnowOptions& options = scene.options();
 
     if (options.accumulation) {
@@ -234,6 +238,39 @@ void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsCont
         context.addRect(around);
         context.addRect(occluder.intersection(around));
         context.clipToPath(FillRule::evenOdd);
+    }
+}
+
+double flakeReach(const Flake& flake) {
+    // A star's arms reach 0.7 past the disc, plus half the line and its round cap; a streak
+    // stretches the picture by up to 1.8.
+    const bool streaked = flake.lifetime == 0 && std::abs(flake.vx) > 85;
+    return (std::abs(flake.size) + 0.7 + 0.33) * (streaked ? 1.8 : 1);
+}
+
+std::vector<const Flake*> drawnFlakes(const SnowScene& scene, const Rect& frame) {
+    std::vector<const Flake*> result;
+    if (!frame.isFinite()) return result;
+    const Rect cull = frame.standardized().insetBy(-cullMarginX, -cullMarginY);
+    const bool fallingSnow = scene.options().fallingSnow;
+    for (const Flake& flake : scene.flakes()) {
+        if (!fallingSnow && !(flake.lifetime > 0)) continue;
+        if (cull.contains(flake.p)) result.push_back(&flake);
+    }
+    return result;
+}
+
+void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context, const Rect& frame, const Rect& area) {
+    if (!frame.isFinite() || !area.isFinite()) return;
+    GraphicsContext::StateGuard guard(context);
+    context.translate(-frame.minX(), -frame.minY());
+    for (const Flake* flake : flakes) {
+        const double reach = flakeReach(*flake) + 1;
+        const Point p = flake->p;
+        if (p.x + reach > area.minX() && p.x - reach < area.maxX() && p.y + reach > area.minY() &&
+            p.y - reach < area.maxY()) {
+            drawFlake(*flake, context);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
@@ -33,11 +34,21 @@ inline constexpr double cullMarginY = 80;
 // beds, the slide, stacks, flakes, spills, falling balls, fragments and the held snowball, in that
 // order. `showsGreeting` marks the full snow layer of a desktop screen.
 void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting);
+// The same, drawing only what may show inside the world rectangle `area` (part of `frame`): the
+// cull for a canvas that repaints a few rectangles of its view.
+void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting, const Rect& area);
 
 // Narrows the clip to `rect` minus every occluder that overlaps it.
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context);
 
 void drawFlake(const Flake& flake, GraphicsContext& context);
+// How far from its position a flake's picture reaches: its disc or star, stretched when streaked.
+double flakeReach(const Flake& flake);
+// The flakes render draws for `frame`, in its order.
+std::vector<const Flake*> drawnFlakes(const SnowScene& scene, const Rect& frame);
+// Of those, in the given order, the ones whose pictures reach into the world rectangle `area`,
+// placed as render places them for `frame`.
+void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context, const Rect& frame, const Rect& area);
 
 // A falling or bursting clump as eleven puffs; soft and window-drag powder goes to the sprites.
 void drawSpill(const PowderSpill& spill, GraphicsContext& context);

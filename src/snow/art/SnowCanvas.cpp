@@ -1,18 +1,103 @@
 #include "snow/art/SnowCanvas.h"
 
 #include <QPainter>
+#include <QRegion>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "platform/gfx/GraphicsContext.h"
+#include "snow/Flake.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DemoSceneArtwork.h"
 #include "snow/art/SnowArtwork.h"
 
 namespace quill {
 
+namespace {
+
+Rect enclosing(const Rect& a, const Rect& b) {
+    const double x0 = std::min(a.minX(), b.minX());
+    const double y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+
+}  // namespace
+
 SnowCanvas::SnowCanvas(const SnowScene& scene, const Rect& worldFrame) : scene_(&scene), worldFrame_(worldFrame) {}
 
-void SnowCanvas::draw(QPainter* painter, const Size& size) const {
+void SnowCanvas::draw(QPainter* painter, const Size& size) const { paint(painter, size, nullptr); }
+
+void SnowCanvas::draw(QPainter* painter, const Size& size, const Changes& changes) const {
+    if (changes.isEmpty()) return;
+    paint(painter, size, &changes);
+}
+
+std::vector<Rect> SnowCanvas::Changes::all() const {
+    std::vector<Rect> result = tiles;
+    result.insert(result.end(), whole.begin(), whole.end());
+    return result;
+}
+
+void SnowCanvas::Changes::add(const Changes& later) {
+    tiles.insert(tiles.end(), later.tiles.begin(), later.tiles.end());
+    whole.insert(whole.end(), later.whole.begin(), later.whole.end());
+}
+
+SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
+    const Rect bounds{0, 0, size.width, size.height};
+    if (!bounds.isFinite() || bounds.isEmpty()) return {};
+    const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
+    const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
+    if (preview || decorationsOnly) return {{bounds}, {}};
+    SceneFootprint now = SceneFootprint::of(*scene_, worldFrame_);
+    TileMask mask(width, height);
+    if (!known_ || footprintSize_ != size) {
+        mask.addAll();
+        footprint_ = std::move(now);
+        footprintSize_ = size;
+        known_ = true;
+        return {{}, {bounds}};
+    } else {
+        for (const Rect& r : SceneFootprint::changes(footprint_, now)) mask.add(r);
+    }
+    // Everything but flakes that a changed tile touches is repainted whole, in one rectangle
+    // holding every such thing it overlaps (see paint).
+    std::vector<Rect> whole;
+    std::vector<bool> taken(now.items.size(), false);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (std::size_t i = 0; i < now.items.size(); ++i) {
+            const SceneFootprint::Item& item = now.items[i];
+            if (!item.whole || taken[i]) continue;
+            const Rect b = item.bounds.intersection(bounds);
+            if (b.isNull() || b.isEmpty()) continue;
+            const bool touched = mask.touches(b) || std::any_of(whole.begin(), whole.end(),
+                                                                [&](const Rect& w) { return w.intersects(b); });
+            if (!touched) continue;
+            taken[i] = true;
+            grew = true;
+            Rect merged = b;
+            // Join every rectangle it overlaps, so each overlapping pair is painted in one pass.
+            for (auto it = whole.begin(); it != whole.end();) {
+                if (it->intersects(merged)) {
+                    merged = enclosing(merged, *it);
+                    it = whole.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            whole.push_back(merged);
+        }
+    }
+    footprint_ = std::move(now);
+    footprintSize_ = size;
+    known_ = true;
+    return {mask.rects(), std::move(whole)};
+}
+
+void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* changes) const {
     if (painter == nullptr || !painter->isActive()) return;
     const Rect bounds{0, 0, size.width, size.height};
     if (!bounds.isFinite() || bounds.isEmpty() || !worldFrame_.isFinite()) return;
@@ -20,7 +105,72 @@ void SnowCanvas::draw(QPainter* painter, const Size& size) const {
     GraphicsContext context(*painter);
     // A view paints only itself, whatever the host's painter would let through.
     context.clipToRect(bounds);
-    context.clearRect(bounds);
+    if (changes == nullptr || preview || decorationsOnly) {
+        context.clearRect(bounds);
+        paintContent(context, bounds);
+        return;
+    }
+    const Point origin = worldFrame_.origin;
+    // Tiles hold only flakes of their own: everything else a changed tile touches is repainted
+    // whole below, over the tiles.
+    if (!changes->tiles.empty()) {
+        // Flakes by band of tile rows, each band keeping the drawing order.
+        const std::vector<const Flake*> flakes = SnowArtwork::drawnFlakes(*scene_, worldFrame_);
+        const int bands = static_cast<int>(clampToInteger(std::ceil(bounds.height() / TileMask::tileSize), 1, 100'000));
+        const auto band = [&](double y) {
+            return static_cast<int>(clampToInteger(std::floor(y / TileMask::tileSize), 0, bands - 1));
+        };
+        std::vector<std::vector<std::size_t>> inBand(static_cast<std::size_t>(bands));
+        for (std::size_t i = 0; i < flakes.size(); ++i) {
+            const double reach = SnowArtwork::flakeReach(*flakes[i]) + 1;
+            const double y = flakes[i]->p.y - origin.y;
+            if (!(y + reach > 0 && y - reach < bounds.height())) continue;
+            for (int b = band(y - reach); b <= band(y + reach); ++b) inBand[static_cast<std::size_t>(b)].push_back(i);
+        }
+        std::vector<std::size_t> picked;
+        std::vector<const Flake*> candidates;
+        for (const Rect& rect : changes->tiles) {
+            const Rect part = rect.intersection(bounds);
+            if (part.isNull() || part.isEmpty()) continue;
+            // A tile inside a rectangle repainted whole is painted there.
+            const bool covered = std::any_of(changes->whole.begin(), changes->whole.end(), [&](const Rect& w) {
+                return w.minX() <= part.minX() && part.maxX() <= w.maxX() && w.minY() <= part.minY() &&
+                       part.maxY() <= w.maxY();
+            });
+            if (covered) continue;
+            picked.clear();
+            const int last = band(part.maxY() - 0.5);
+            for (int b = band(part.minY()); b <= last; ++b) {
+                const auto& in = inBand[static_cast<std::size_t>(b)];
+                picked.insert(picked.end(), in.begin(), in.end());
+            }
+            if (band(part.minY()) != last) {
+                std::sort(picked.begin(), picked.end());
+                picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+            }
+            candidates.clear();
+            for (std::size_t i : picked) candidates.push_back(flakes[i]);
+            GraphicsContext::StateGuard guard(context);
+            context.clipToRect(part);
+            context.clearRect(part);
+            SnowArtwork::renderFlakes(candidates, context, worldFrame_, part.offsetBy(origin.x, origin.y));
+        }
+    }
+    // Each in a plain rectangle of its own: cut by a clip, some drawing comes out a little
+    // differently than in a full redraw (clip paths that look rectangular inside the clip lose
+    // their soft edges; gradients and scaled images are sampled from where the clip starts each
+    // row; a clip of many rectangles blends coverage a little differently).
+    for (const Rect& rect : changes->whole) {
+        const Rect part = rect.intersection(bounds);
+        if (part.isNull() || part.isEmpty()) continue;
+        GraphicsContext::StateGuard guard(context);
+        context.clipToRect(part);
+        context.clearRect(part);
+        SnowArtwork::render(*scene_, context, worldFrame_, true, part.offsetBy(origin.x, origin.y));
+    }
+}
+
+void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) const {
     if (preview) {
         if (worldFrame_.isEmpty()) return;
         GraphicsContext::StateGuard guard(context);

@@ -1,21 +1,25 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/Geometry.h"
+#include "snow/art/SceneFootprint.h"
 
 class QPainter;
 
 namespace quill {
 
+class GraphicsContext;
 class SnowScene;
 
 // Draws one snow scene for one world rectangle into the painter of the view that hosts it: the
 // full snow layer of a screen, the decorations-only layer of a screen, a Settings preview or the
 // decoration studio's preview. The host view calls draw() from its paint event with its own size;
-// the whole view is redrawn every time. The scene and the world rectangle stay as created; the
-// owner sets the role flags once, right after creating the canvas. The scene must outlive the
-// canvas (its owner keeps both).
+// it redraws the whole view, or only the rectangles that changed since the last frame. The scene and the world
+// rectangle stay as created; the owner sets the role flags once, right after creating the canvas. The scene must
+// outlive the canvas (its owner keeps both).
 class SnowCanvas {
 public:
     SnowCanvas(const SnowScene& scene, const Rect& worldFrame);
@@ -35,14 +39,43 @@ public:
     // Draws into the view's bounds (0, 0, size); nothing without an active painter or with empty
     // bounds.
     void draw(QPainter* painter, const Size& size) const;
+    // The part of a view whose pixels may differ from the picture of the previous frame, in
+    // whole-pixel rectangles of the view: tiles of a grid, and rectangles each holding whole
+    // the things that must be repainted whole, painted after the tiles.
+    struct Changes {
+        std::vector<Rect> tiles;
+        std::vector<Rect> whole;
+        bool isEmpty() const { return tiles.empty() && whole.empty(); }
+        std::vector<Rect> all() const;
+        // Adds a later frame's changes.
+        void add(const Changes& later);
+    };
+
+    // Draws only the changed part: clears it and paints the picture into it, so a view that
+    // keeps its pixels between frames ends up as a full redraw would leave it.
+    void draw(QPainter* painter, const Size& size, const Changes& changes) const;
+
+    // What changed in a view of `size` since the previous call: everything on the first call,
+    // after invalidate() or a change of size, and for every role but the full snow layer;
+    // nothing when nothing that shows has moved.
+    Changes takeChanges(const Size& size);
+    // The next takeChanges covers the whole view.
+    void invalidate() { known_ = false; }
 
     // "snow", "decorations" or "preview", "@", and the world rectangle's whole-number origin: the
     // name under which a render-timing recorder files this canvas's frames.
     std::string roleText() const;
 
 private:
+    void paint(QPainter* painter, const Size& size, const Changes* changes) const;
+    void paintContent(GraphicsContext& context, const Rect& bounds) const;
+
     const SnowScene* scene_;
     Rect worldFrame_;
+    // What the last takeChanges saw.
+    SceneFootprint footprint_;
+    Size footprintSize_;
+    bool known_ = false;
 };
 
 }  // namespace quill

@@ -1,0 +1,364 @@
+#include "snow/art/SceneFootprint.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <tuple>
+
+#include "snow/SnowScene.h"
+#include "snow/art/SnowArtwork.h"
+
+namespace quill {
+
+namespace {
+
+// A running 64-bit fingerprint of the values a picture depends on.
+class Look {
+public:
+    explicit Look(std::uint64_t kind) { mix(kind); }
+    Look& operator<<(double v) {
+        // +0 and -0 draw alike.
+        return mix(std::bit_cast<std::uint64_t>(v == 0 ? 0.0 : v));
+    }
+    Look& operator<<(bool v) { return mix(v ? 1 : 2); }
+    Look& operator<<(Point p) { return *this << p.x << p.y; }
+    Look& operator<<(const Rect& r) { return *this << r.origin << r.size.width << r.size.height; }
+    std::uint64_t value() const { return h_; }
+
+private:
+    Look& mix(std::uint64_t v) {
+        std::uint64_t z = h_ ^ (v + 0x9E3779B97F4A7C15ull + (h_ << 6) + (h_ >> 2));
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        h_ = z ^ (z >> 31);
+        return *this;
+    }
+    std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
+};
+
+enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held };
+
+class Collector {
+public:
+    explicit Collector(const Rect& frame) : origin_(frame.origin) {}
+
+    // World rectangle `r` grown by `margin`, moved into view coordinates and out to whole pixels.
+    void add(const Rect& r, double margin, std::uint64_t look, bool whole = false) {
+        const double x0 = std::floor(r.minX() - margin - origin_.x) - 1;
+        const double y0 = std::floor(r.minY() - margin - origin_.y) - 1;
+        const double x1 = std::ceil(r.maxX() + margin - origin_.x) + 1;
+        const double y1 = std::ceil(r.maxY() + margin - origin_.y) + 1;
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+            // Nothing sensible can be said about where it lands: everywhere.
+            items.push_back({Rect{-1e9, -1e9, 2e9, 2e9}, look, whole});
+            return;
+        }
+        items.push_back({Rect{x0, y0, x1 - x0, y1 - y0}, look, whole});
+    }
+    void around(Point c, double half, std::uint64_t look, bool whole = false) {
+        add({c.x, c.y, 0, 0}, half, look, whole);
+    }
+
+    std::vector<SceneFootprint::Item> items;
+
+private:
+    Point origin_;
+};
+
+Look& operator<<(Look& look, const Ledge& ledge) {
+    look << ledge.frame;
+    for (const auto& s : ledge.visible) look << s.lower << s.upper;
+    look << -1.0;
+    for (const auto& r : ledge.occluders) look << r;
+    look << -2.0;
+    for (const auto& r : ledge.capAreas) look << r;
+    return look;
+}
+
+Look& operator<<(Look& look, const SnowStack& s) {
+    look << static_cast<double>(s.id) << s.settledAt << s.meltProgress();
+    for (double r : s.sizes) look << r;
+    look << (s.style.body == SnowmanStyle::Body::tall) << static_cast<double>(s.sizes.size());
+    return look;
+}
+
+// How far a stack's picture reaches sideways from its ground point: the widest ball, the arms
+// and the scarf's blowing end.
+double stackHalfWidth(const SnowStack& s) {
+    double widest = 0;
+    for (double r : s.sizes) widest = std::max(widest, std::isfinite(r) ? r : 0.0);
+    return 3 * widest + 40;
+}
+
+// Whether a stack's picture changes with the clock alone: while it wobbles after settling, and a
+// snowman's scarf while the wind blows.
+bool stackMovesWithTime(const SnowStack& s, double time, double wind, bool animated) {
+    if (!animated) return false;
+    const double age = time - s.settledAt;
+    return !(age >= 1) || (s.complete() && wind != 0);
+}
+
+void addStack(Collector& out, const SnowStack& s, Point base, const Rect* clip, std::span<const Rect> occluders,
+              double time, double wind, bool animated, std::uint64_t kind) {
+    const double height = SnowArtwork::stackPictureHeight(s);
+    const double half = stackHalfWidth(s);
+    Rect picture{base.x - half, base.y - height - 10, 2 * half, height + 16};
+    Look look(kind);
+    look << base << s << animated << wind;
+    if (stackMovesWithTime(s, time, wind, animated)) look << time;
+    const SnowmanStyle& style = s.style;
+    look << style.hat.has_value() << static_cast<double>(style.hat ? static_cast<int>(*style.hat) : -1)
+         << static_cast<double>(static_cast<int>(style.face)) << static_cast<double>(static_cast<int>(style.scarf));
+    if (clip) {
+        picture = picture.intersection(*clip);
+        if (picture.isNull() || picture.isEmpty()) return;
+        look << *clip;
+        for (const Rect& o : occluders) look << o;
+    }
+    out.add(picture, 0, look.value(), true);
+}
+
+// The eleven puffs of a falling or bursting spill stay within this of its position.
+Rect puffBounds(const PowderSpill& spill) {
+    const Point p = spill.position();
+    const double half = 1.15 * std::abs(spill.width) + 20;
+    return {p.x - half, p.y - 42, 2 * half, 56};
+}
+
+Rect spillBounds(const PowderSpill& spill) {
+    if (!((spill.dragged || spill.softPowder) && !spill.impact)) return puffBounds(spill);
+    // Stamped clumps and grains spread with age and drag energy.
+    const Point p = spill.position();
+    const double age = std::max(spill.age, 0.0);
+    const double spread = (120 * age + 85) * age + 5;
+    const double half = 1.15 * std::abs(spill.width) + 60 * age + 45;
+    const double up = 43 * age + 30 * age * age + spread / 2 + 62;
+    const double down = spread / 2 + 62;
+    Rect r{p.x - half, p.y - up, 2 * half, up + down};
+    if (spill.landingPoint && spill.landingAge < PowderSpill::splashDuration) {
+        PowderSpill burst = spill;
+        burst.impact = spill.landingPoint;
+        burst.age = spill.landingAge;
+        const Rect b = puffBounds(burst);
+        const double x0 = std::min(r.minX(), b.minX());
+        const double y0 = std::min(r.minY(), b.minY());
+        r = {x0, y0, std::max(r.maxX(), b.maxX()) - x0, std::max(r.maxY(), b.maxY()) - y0};
+    }
+    return r;
+}
+
+}  // namespace
+
+SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
+    SceneFootprint result;
+    if (!frame.isFinite()) return result;
+    Collector out(frame);
+    const Rect cull = frame.standardized().insetBy(-SnowArtwork::cullMarginX, -SnowArtwork::cullMarginY);
+    const SnowOptions& options = scene.options();
+
+    if (options.accumulation) {
+        const auto& gust = scene.powderGust();
+        for (const auto& [id, bed] : scene.powder()) {
+            const Ledge ledge = scene.presentedLedge(bed.ledge);
+            const Rect reach = ledge.frame.standardized().insetBy(0, -15);
+            if (!reach.intersects(cull)) continue;
+            const bool gusted = gust && gust->ledgeID == ledge.id;
+            double deepest = 0;
+            for (double d : bed.levels) deepest = std::max(deepest, std::isfinite(d) ? d : 0.0);
+            // The surface rises at most the depth, its ripple and a gust's bump above the floor.
+            const double rise = deepest + 0.55 + (gusted ? 3 : 0) + 1;
+            Look look(Kind::bed);
+            look << ledge << ledge.frame.minY();
+            // Beds are drawn top ledge first: a moved top can change what paints over what.
+            if (gusted) look << gust->front() << gust->age;
+            for (double d : bed.levels) look << d;
+            for (const ClosedInterval& span : ledge.visible) {
+                const double w = span.upper - span.lower;
+                if (!(w > 2) || !std::isfinite(w)) continue;
+                const double base = ledge.snowBaseline((span.lower + span.upper) / 2);
+                out.add({span.lower, base - rise, w, rise + 1}, 0, look.value(), true);
+            }
+        }
+        if (const auto& slide = scene.powderSlide()) {
+            const auto it = scene.powder().find(slide->ledgeID);
+            if (it != scene.powder().end()) {
+                const Powder& bed = it->second;
+                const double e = PowderSlide::easedProgress(slide->age);
+                const double x0 = bed.x(slide->source);
+                const double x1 = bed.x(slide->destination);
+                const double x = x0 + (x1 - x0) * e;
+                const double q = std::max(e - 0.36, 0.0) / 0.64;
+                const double y = bed.ledge.frame.minY() - bed.sample(x) * (1 - q) + 27 * q * q;
+                Look look(Kind::slide);
+                look << x << y << e << bed.ledge;
+                out.add({x - 13, y - 5, 26, 10}, 0, look.value(), true);
+            }
+        }
+    }
+
+    const bool animated = scene.allowsDecorativeMotion();
+    for (const SnowStack& stack : scene.stacks()) {
+        const auto ground = scene.stackBase(stack);
+        if (!ground) continue;
+        const auto bed = scene.powder().find(stack.ledge);
+        if (bed == scene.powder().end()) continue;
+        const Ledge ledge = scene.presentedLedge(bed->second.ledge);
+        const Point p = scene.presentedPoint(*ground, stack.ledge);
+        if (!cull.contains(p) || !ledge.contains(p.x, 4)) continue;
+        const auto span = std::find_if(ledge.visible.begin(), ledge.visible.end(),
+                                       [&](const ClosedInterval& s) { return s.lower <= p.x && p.x <= s.upper; });
+        if (span == ledge.visible.end()) continue;
+        const double height = SnowArtwork::stackPictureHeight(stack);
+        const double wind = animated && options.wind > 0 ? scene.windVelocity() : 0;
+        const Rect clip{span->lower, p.y - height, span->length(), height + 2};
+        addStack(out, stack, p, &clip, ledge.occluders, scene.time(), wind, animated, Kind::stack);
+    }
+
+    for (const Flake& f : scene.flakes()) {
+        if (!options.fallingSnow && !(f.lifetime > 0)) continue;
+        if (!cull.contains(f.p)) continue;
+        Look look(Kind::flake);
+        look << f.p << f.size << f.depth << f.angle << f.phase << f.lifetime;
+        const bool streaked = f.lifetime == 0 && std::abs(f.vx) > 85;
+        if (streaked) look << f.vx << f.speed;
+        out.around(f.p, SnowArtwork::flakeReach(f), look.value());
+    }
+
+    for (const PowderSpill& s : scene.powderSpills()) {
+        if (!cull.contains(s.position())) continue;
+        Look look(Kind::spill);
+        look << s.origin << s.width << s.drift << s.dragged << s.softPowder << s.age << s.dragSpeed << s.position()
+             << s.impact.has_value() << s.landingPoint.has_value() << s.landingAge;
+        if (s.landingPoint) look << *s.landingPoint;
+        out.add(spillBounds(s), 0, look.value(), true);
+    }
+
+    for (const FallingBall& b : scene.fallingBalls()) {
+        if (!cull.contains(b.position)) continue;
+        const double r = b.radius * (1 - 0.28 * b.age);
+        Look look(Kind::ball);
+        look << b.position << r;
+        out.around(b.position, 1.2 * std::abs(r) + 3, look.value(), true);
+    }
+
+    for (const SnowmanFragment& f : scene.snowmanFragments()) {
+        if (!cull.contains(f.position)) continue;
+        Look look(Kind::fragment);
+        look << f.position << f.radius << f.angle << std::min((f.lifetime - f.age) / 0.4, 1.0);
+        out.around(f.position, std::abs(f.radius) + 2, look.value(), true);
+    }
+
+    if (const auto& drag = scene.drag(); drag && cull.contains(drag->position)) {
+        if (drag->carriedStack) {
+            const Point base{drag->position.x + drag->stackOffset.x, drag->position.y + drag->stackOffset.y};
+            addStack(out, *drag->carriedStack, base, nullptr, {}, scene.time(), scene.windVelocity(), animated,
+                     Kind::held);
+        } else {
+            const Point center =
+                drag->rolling ? Point{drag->position.x, drag->position.y - drag->radius} : drag->position;
+            Look look(Kind::held);
+            look << center << drag->radius << drag->rotation;
+            out.around(center, 1.2 * std::abs(drag->radius) + 3, look.value(), true);
+        }
+    }
+
+    result.items = std::move(out.items);
+    std::sort(result.items.begin(), result.items.end(), [](const Item& a, const Item& b) {
+        return std::tie(a.look, a.bounds.origin.x, a.bounds.origin.y, a.bounds.size.width, a.bounds.size.height) <
+               std::tie(b.look, b.bounds.origin.x, b.bounds.origin.y, b.bounds.size.width, b.bounds.size.height);
+    });
+    return result;
+}
+
+std::vector<Rect> SceneFootprint::changes(const SceneFootprint& before, const SceneFootprint& after) {
+    const auto less = [](const Item& a, const Item& b) {
+        return std::tie(a.look, a.bounds.origin.x, a.bounds.origin.y, a.bounds.size.width, a.bounds.size.height) <
+               std::tie(b.look, b.bounds.origin.x, b.bounds.origin.y, b.bounds.size.width, b.bounds.size.height);
+    };
+    std::vector<Item> differing;
+    std::set_symmetric_difference(before.items.begin(), before.items.end(), after.items.begin(), after.items.end(),
+                                  std::back_inserter(differing), less);
+    std::vector<Rect> result;
+    result.reserve(differing.size());
+    for (const Item& item : differing) result.push_back(item.bounds);
+    return result;
+}
+
+TileMask::TileMask(int width, int height)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      columns_((width_ + tileSize - 1) / tileSize),
+      rows_((height_ + tileSize - 1) / tileSize),
+      tiles_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {}
+
+bool TileMask::span(const Rect& rect, int& c0, int& r0, int& c1, int& r1) const {
+    if (!rect.isFinite() || rect.isEmpty() || columns_ == 0 || rows_ == 0) return false;
+    const auto tile = [](double v, int count) {
+        return static_cast<int>(clampToInteger(std::floor(v / tileSize), -1, count));
+    };
+    c0 = std::max(tile(rect.minX(), columns_), 0);
+    r0 = std::max(tile(rect.minY(), rows_), 0);
+    // The last tile holding a pixel of the rectangle (half-open at its far edges).
+    c1 = std::min(tile(std::ceil(rect.maxX()) - 1, columns_), columns_ - 1);
+    r1 = std::min(tile(std::ceil(rect.maxY()) - 1, rows_), rows_ - 1);
+    return c0 <= c1 && r0 <= r1;
+}
+
+bool TileMask::touches(const Rect& rect) const {
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+    if (marked_ == 0 || !span(rect, c0, r0, c1, r1)) return false;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            if (tiles_[static_cast<std::size_t>(r) * columns_ + c]) return true;
+        }
+    }
+    return false;
+}
+
+void TileMask::add(const Rect& rect) {
+    if (!rect.isFinite()) {
+        addAll();
+        return;
+    }
+    int c0 = 0, r0 = 0, c1 = -1, r1 = -1;
+    if (!span(rect, c0, r0, c1, r1)) return;
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            auto& t = tiles_[static_cast<std::size_t>(r) * columns_ + c];
+            if (!t) {
+                t = 1;
+                ++marked_;
+            }
+        }
+    }
+}
+
+void TileMask::addAll() {
+    std::fill(tiles_.begin(), tiles_.end(), 1);
+    marked_ = tiles_.size();
+}
+
+std::vector<Rect> TileMask::rects() const {
+    std::vector<Rect> result;
+    if (marked_ == 0) return result;
+    // One band per tile row, its runs from left to right: rows of rectangles in the banded
+    // order a toolkit region is built from.
+    for (int r = 0; r < rows_; ++r) {
+        for (int c = 0; c < columns_;) {
+            if (!tiles_[static_cast<std::size_t>(r) * columns_ + c]) {
+                ++c;
+                continue;
+            }
+            int e = c;
+            while (e + 1 < columns_ && tiles_[static_cast<std::size_t>(r) * columns_ + e + 1]) ++e;
+            const double x0 = c * tileSize;
+            const double y0 = r * tileSize;
+            const double x1 = std::min((e + 1) * tileSize, width_);
+            const double y1 = std::min((r + 1) * tileSize, height_);
+            result.push_back({x0, y0, x1 - x0, y1 - y0});
+            c = e + 1;
+        }
+    }
+    return result;
+}
+}  // namespace quill

@@ -1,0 +1,221 @@
+// A canvas that redraws only what changed leaves, frame after frame, the same pixels as one that
+// redraws the whole view: a played scene is drawn both ways and compared on every frame.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "../tools/SampleDesktop.h"
+#include "snow/SnowSceneFixtures.h"
+#include "snow/art/SnowCanvas.h"
+
+using namespace quill;
+
+namespace {
+
+const Rect world{0, 0, 800, 420};
+constexpr LedgeID windowID = 1;
+constexpr double frameTime = 1.0 / 60;
+
+// Draws one scene twice per frame: from scratch into a fresh image, and incrementally into an
+// image kept between frames, as a window's backing store keeps its pixels.
+class TwoWays {
+public:
+    explicit TwoWays(const SnowScene& scene, Rect frame = world)
+        : full_(scene, frame),
+          incremental_(scene, frame),
+          size_(frame.size),
+          kept_(static_cast<int>(frame.width()), static_cast<int>(frame.height()),
+                QImage::Format_ARGB32_Premultiplied) {
+        // Whatever the kept image held before the first frame is painted over.
+        kept_.fill(QColor(200, 30, 30, 255));
+    }
+
+    // Draws a frame both ways; false (with a message) when they differ. `changed` gets the share
+    // of the view the incremental drawing touched.
+    ::testing::AssertionResult frame(double* changed = nullptr) {
+        QImage fresh(kept_.size(), QImage::Format_ARGB32_Premultiplied);
+        fresh.fill(QColor(30, 200, 30, 255));
+        {
+            QPainter painter(&fresh);
+            full_.draw(&painter, size_);
+        }
+        const SnowCanvas::Changes changes = incremental_.takeChanges(size_);
+        {
+            QPainter painter(&kept_);
+            incremental_.draw(&painter, size_, changes);
+        }
+        const std::vector<Rect> rects = changes.all();
+        lastRects_ = rects;
+        if (changed) {
+            double area = 0;
+            for (const Rect& r : rects) area += r.width() * r.height();
+            *changed = area / (size_.width * size_.height);
+        }
+        ++frames_;
+        if (fresh == kept_) return ::testing::AssertionSuccess();
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < fresh.height(); ++y) {
+            for (int x = 0; x < fresh.width(); ++x) {
+                if (fresh.pixel(x, y) != kept_.pixel(x, y)) {
+                    if (differing++ == 0) first = {x, y};
+                }
+            }
+        }
+        return ::testing::AssertionFailure()
+               << "frame " << frames_ << ": " << differing << " pixels differ, the first at (" << first.x() << ", "
+               << first.y() << ")";
+    }
+
+    const std::vector<Rect>& lastRects() const { return lastRects_; }
+
+private:
+    SnowCanvas full_;
+    SnowCanvas incremental_;
+    Size size_;
+    QImage kept_;
+    std::vector<Rect> lastRects_;
+    int frames_ = 0;
+};
+
+Rect windowFrame() { return {120, 230, 460, 150}; }
+
+std::unique_ptr<SnowScene> snowyDesktop(bool fallingSnow) {
+    auto scene = std::make_unique<SnowScene>(27);
+    scene->setOptions(test::makeOptions(0.92, 0.62, true, fallingSnow));
+    scene->setDisplays({world});
+    scene->setLedges({test::openWindow(windowID, windowFrame())});
+    for (double& level : scene->editPowder().at(windowID).levels) level = 6;
+    scene->setAllowsDecorativeMotion(true);
+    return scene;
+}
+
+}  // namespace
+
+TEST(SnowCanvasIncremental, PlayedSceneMatchesFullRedrawOnEveryFrame) {
+    auto scene = snowyDesktop(true);
+    // A snowman that wobbles as it settles and whose scarf blows in the wind.
+    ASSERT_TRUE(sample::buildSnowman(*scene, windowID, 330));
+    TwoWays canvases(*scene);
+
+    // Falling snow fills the bed.
+    const auto snowOnBed = [&] {
+        double sum = 0;
+        for (double level : scene->powder().at(windowID).levels) sum += level;
+        return sum;
+    };
+    const double before = snowOnBed();
+    for (int i = 0; i < 150; ++i) {
+        scene->advance(frameTime);
+        ASSERT_TRUE(canvases.frame());
+    }
+    EXPECT_GT(snowOnBed(), before);
+
+    // The window is dragged: the drawing follows the presented offset between samples, and each
+    // sample moves the ledge fast enough to shed clumps.
+    Rect frame = windowFrame();
+    bool shed = false;
+    for (int sampleIndex = 0; sampleIndex < 8; ++sampleIndex) {
+        for (int k = 1; k <= 5; ++k) {
+            scene->setWindowDragOffsets({{windowID, Point{6.0 * k, 0}}});
+            scene->advance(frameTime);
+            shed = shed || !scene->powderSpills().empty();
+            ASSERT_TRUE(canvases.frame());
+        }
+        frame = frame.offsetBy(30, 0);
+        scene->setWindowDragOffsets({});
+        scene->setLedges({test::openWindow(windowID, frame)}, 5 * frameTime);
+        shed = shed || !scene->powderSpills().empty();
+        ASSERT_TRUE(canvases.frame());
+    }
+    EXPECT_TRUE(shed);
+
+    // A snowball is rolled along the bed, lifted and thrown.
+    const Ledge& ledge = scene->ledges().front();
+    Point hand{ledge.visible.front().lower + 20, ledge.frame.minY()};
+    scene->beginRoll(windowID, hand);
+    ASSERT_TRUE(scene->drag());
+    for (int i = 0; i < 40; ++i) {
+        hand.x += 3;
+        scene->advance(frameTime);
+        scene->moveDrag(hand);
+        ASSERT_TRUE(canvases.frame());
+    }
+    for (int i = 0; i < 6; ++i) {
+        hand = {hand.x + 25, hand.y - 20};
+        scene->advance(frameTime);
+        scene->moveDrag(hand);
+        ASSERT_TRUE(canvases.frame());
+    }
+    scene->finishDrag(hand);
+    bool thrown = false;
+    for (int i = 0; i < 90; ++i) {
+        scene->advance(frameTime);
+        thrown = thrown || !scene->fallingBalls().empty();
+        ASSERT_TRUE(canvases.frame());
+    }
+    EXPECT_TRUE(thrown);
+}
+
+TEST(SnowCanvasIncremental, StillSceneChangesNothingAndMovingSnowOnlyItsSurroundings) {
+    auto scene = snowyDesktop(false);
+    scene->setAllowsDecorativeMotion(false);
+    TwoWays canvases(*scene);
+    double changed = 0;
+    ASSERT_TRUE(canvases.frame(&changed));
+    EXPECT_EQ(changed, 1);  // the first frame draws everything
+
+    // No falling snow, nothing in flight: the picture stands still.
+    for (int i = 0; i < 5; ++i) {
+        scene->advance(frameTime, false);
+        ASSERT_TRUE(canvases.frame(&changed));
+        EXPECT_TRUE(canvases.lastRects().empty()) << "frame " << i;
+    }
+
+    // One thrown ball repaints the tiles around it, not the view.
+    scene->beginRoll(windowID, {200, windowFrame().minY()});
+    ASSERT_TRUE(scene->drag());
+    scene->advance(frameTime, false);
+    scene->moveDrag({203, windowFrame().minY()});
+    ASSERT_TRUE(canvases.frame(&changed));
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 0.1);
+}
+
+TEST(SnowCanvasIncremental, NewSizeAndInvalidateRedrawEverything) {
+    auto scene = snowyDesktop(false);
+    SnowCanvas canvas(*scene, world);
+    EXPECT_FALSE(canvas.takeChanges(world.size).isEmpty());
+    EXPECT_TRUE(canvas.takeChanges(world.size).isEmpty());
+    canvas.invalidate();
+    const auto all = canvas.takeChanges(world.size).all();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all.front(), (Rect{0, 0, 800, 420}));
+    const auto resized = canvas.takeChanges({400, 200}).all();
+    ASSERT_EQ(resized.size(), 1u);
+    EXPECT_EQ(resized.front(), (Rect{0, 0, 400, 200}));
+}
+
+TEST(TileMask, MergesRectanglesOntoWholeTiles) {
+    TileMask mask(100, 40);
+    EXPECT_TRUE(mask.isEmpty());
+    EXPECT_TRUE(mask.rects().empty());
+    mask.add({3.5, 2, 4, 4});      // tile (0, 0)
+    mask.add({17, 20, 10, 10});    // tiles (1, 1)
+    mask.add({-50, 33, 60, 2});    // off the left edge: tile (0, 2)
+    mask.add({90, 35, 100, 100});  // past the corner: the partial tile (5, 2)
+    EXPECT_EQ(mask.rects(), (std::vector<Rect>{{0, 0, 16, 16}, {16, 16, 16, 16}, {0, 32, 16, 8}, {80, 32, 20, 8}}));
+
+    TileMask column(64, 64);
+    column.add({16, 0, 10, 60});  // one column of four tiles: one rectangle a row
+    EXPECT_EQ(column.rects(),
+              (std::vector<Rect>{{16, 0, 16, 16}, {16, 16, 16, 16}, {16, 32, 16, 16}, {16, 48, 16, 16}}));
+    TileMask row(64, 64);
+    row.add({0, 20, 64, 4});  // one row: one run
+    EXPECT_EQ(row.rects(), (std::vector<Rect>{{0, 16, 64, 16}}));
+
+    TileMask edge(64, 64);
+    edge.add({16, 16, 16, 16});  // exactly one tile, its far edges excluded
+    EXPECT_EQ(edge.rects(), (std::vector<Rect>{{16, 16, 16, 16}}));
+}

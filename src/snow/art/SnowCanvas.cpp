@@ -94,7 +94,13 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     footprint_ = std::move(now);
     footprintSize_ = size;
     known_ = true;
-    return {mask.rects(), std::move(whole)};
+    std::vector<Rect> tiles = mask.rects();
+    // When most of the view changed, one pass over all of it is cheaper than many clipped ones.
+    double area = 0;
+    for (const Rect& r : tiles) area += r.width() * r.height();
+    for (const Rect& r : whole) area += r.width() * r.height();
+    if (area >= fullRepaintShare * bounds.width() * bounds.height()) return {{}, {bounds}};
+    return {std::move(tiles), std::move(whole)};
 }
 
 void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* changes) const {

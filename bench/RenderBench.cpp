@@ -17,30 +17,7 @@ using namespace quill;
 
 const Rect screen{0, 0, 1920, 1080};
 
-std::vector<Ledge> twelveWindows() {
-    const std::vector<Rect> usable{{0, 25, 1920, 1055}};
-    const std::vector<Rect> frames{
-        {80, 90, 620, 420},   {760, 60, 540, 380},   {1340, 120, 500, 460}, {40, 560, 700, 380},
-        {820, 500, 460, 300}, {1320, 640, 560, 340}, {300, 300, 420, 260},  {1000, 260, 380, 220},
-        {560, 820, 520, 200}, {1500, 420, 300, 180}, {200, 160, 260, 140},  {1180, 860, 640, 180},
-    };
-    std::vector<Ledge> ledges;
-    std::vector<Rect> inFront;
-    LedgeID id = 1000;
-    for (const Rect& frame : frames) {
-        Ledge l;
-        l.id = id++;
-        l.frame = frame;
-        l.visible = Ledge::windowTopSpans(frame, usable, inFront);
-        for (const Rect& r : inFront) {
-            if (r.intersects({frame.minX(), frame.minY() - 90, frame.width(), 104})) l.occluders.push_back(r);
-        }
-        l.capAreas = usable;
-        ledges.push_back(l);
-        inFront.push_back(frame);
-    }
-    return ledges;
-}
+using sample::twelveWindows;
 
 // The screen after half a minute of heavy snow, with two snowmen; nothing when they could not be built.
 std::unique_ptr<SnowScene> busyScreen() {

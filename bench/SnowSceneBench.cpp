@@ -6,40 +6,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "../tools/SampleDesktop.h"
 #include "snow/SnowScene.h"
 
 namespace {
 
 using namespace quill;
 
-const std::vector<Rect> twelveFrames{
-    {80, 90, 620, 420},   {760, 60, 540, 380},   {1340, 120, 500, 460}, {40, 560, 700, 380},
-    {820, 500, 460, 300}, {1320, 640, 560, 340}, {300, 300, 420, 260},  {1000, 260, 380, 220},
-    {560, 820, 520, 200}, {1500, 420, 300, 180}, {200, 160, 260, 140},  {1180, 860, 640, 180},
-};
-
-// Window ledges front to back, as the desktop builds them from the window list.
-std::vector<Ledge> windowLedges(const std::vector<Rect>& frames) {
-    const std::vector<Rect> usable{{0, 25, 1920, 1055}};
-    std::vector<Ledge> ledges;
-    std::vector<Rect> inFront;
-    LedgeID id = 1000;
-    for (const Rect& frame : frames) {
-        Ledge l;
-        l.id = id++;
-        l.frame = frame;
-        l.visible = Ledge::windowTopSpans(frame, usable, inFront);
-        for (const Rect& r : inFront) {
-            if (r.intersects({frame.minX(), frame.minY() - 90, frame.width(), 104})) l.occluders.push_back(r);
-        }
-        l.capAreas = usable;
-        ledges.push_back(l);
-        inFront.push_back(frame);
-    }
-    return ledges;
-}
-
-std::vector<Ledge> twelveWindows() { return windowLedges(twelveFrames); }
+using sample::busyWindowLedges;
+using sample::twelveFrames;
+using sample::twelveWindows;
 
 void BM_SnowSceneAdvanceFrame(benchmark::State& state) {
     SnowScene scene(81);
@@ -65,12 +41,12 @@ void BM_SnowSceneAdvanceDuringWindowDrag(benchmark::State& state) {
     constexpr int turn = 20;
     constexpr double step = 8;
     std::vector<std::vector<Ledge>> samples;  // per window and frame of its turn
-    for (std::size_t w = 0; w < twelveFrames.size(); ++w) {
+    for (std::size_t w = 0; w < twelveFrames().size(); ++w) {
         for (int f = 0; f < turn; ++f) {
-            std::vector<Rect> frames = twelveFrames;
+            std::vector<Rect> frames = twelveFrames();
             const int out = f < turn / 2 ? f + 1 : turn - 1 - f;
             frames[w] = frames[w].offsetBy(step * out, 0);
-            samples.push_back(windowLedges(frames));
+            samples.push_back(busyWindowLedges(frames));
         }
     }
 
@@ -86,7 +62,7 @@ void BM_SnowSceneAdvanceDuringWindowDrag(benchmark::State& state) {
     for (auto _ : state) {
         if (frame % turn == 0) {
             state.PauseTiming();
-            scene.seedPowder(scene.ledges()[(frame / turn) % twelveFrames.size()].id, 12);
+            scene.seedPowder(scene.ledges()[(frame / turn) % twelveFrames().size()].id, 12);
             state.ResumeTiming();
         }
         scene.setLedges(samples[frame % samples.size()], 1.0 / 60);

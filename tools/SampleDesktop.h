@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "snow/SnowScene.h"
@@ -45,6 +46,47 @@ inline std::vector<Ledge> windowLedges(int displays, int windows) {
     }
     return ledges;
 }
+
+// Window ledges front to back as the desktop builds them from the window list: each one's visible
+// spans cut by the windows in front, its occluders those reaching into the band above its edge.
+inline std::vector<Ledge> stackedWindowLedges(const std::vector<std::pair<LedgeID, Rect>>& windows,
+                                              const std::vector<Rect>& usable) {
+    std::vector<Ledge> ledges;
+    std::vector<Rect> inFront;
+    for (const auto& [id, frame] : windows) {
+        Ledge l;
+        l.id = id;
+        l.frame = frame;
+        l.visible = Ledge::windowTopSpans(frame, usable, inFront);
+        for (const Rect& r : inFront) {
+            if (r.intersects({frame.minX(), frame.minY() - 90, frame.width(), 104})) l.occluders.push_back(r);
+        }
+        l.capAreas = usable;
+        ledges.push_back(l);
+        inFront.push_back(frame);
+    }
+    return ledges;
+}
+
+// A busy 1920 x 1080 screen: twelve overlapping windows under a 25 pt menu bar.
+inline const std::vector<Rect>& twelveFrames() {
+    static const std::vector<Rect> frames{
+        {80, 90, 620, 420},   {760, 60, 540, 380},   {1340, 120, 500, 460}, {40, 560, 700, 380},
+        {820, 500, 460, 300}, {1320, 640, 560, 340}, {300, 300, 420, 260},  {1000, 260, 380, 220},
+        {560, 820, 520, 200}, {1500, 420, 300, 180}, {200, 160, 260, 140},  {1180, 860, 640, 180},
+    };
+    return frames;
+}
+
+// The ledges of such windows, front to back, ids from 1000.
+inline std::vector<Ledge> busyWindowLedges(const std::vector<Rect>& frames) {
+    std::vector<std::pair<LedgeID, Rect>> windows;
+    LedgeID id = 1000;
+    for (const Rect& frame : frames) windows.emplace_back(id++, frame);
+    return stackedWindowLedges(windows, {{0, 25, 1920, 1055}});
+}
+
+inline std::vector<Ledge> twelveWindows() { return busyWindowLedges(twelveFrames()); }
 
 inline std::unique_ptr<SnowScene> desktop(int displays, int windows, std::uint64_t seed) {
     auto scene = std::make_unique<SnowScene>(seed);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "../tools/SampleDesktop.h"
 #include "snow/SnowSceneFixtures.h"
 
 using namespace quill;
@@ -15,20 +16,9 @@ namespace {
 // cut by the windows in front, occluders from those reaching into the band above its edge.
 std::vector<Ledge> desktopLedges(const std::vector<std::pair<LedgeID, Rect>>& windows, const std::vector<Rect>& usable,
                                  const std::vector<Rect>& displays, bool dock) {
-    std::vector<Ledge> ledges;
+    std::vector<Ledge> ledges = sample::stackedWindowLedges(windows, usable);
     std::vector<Rect> inFront;
-    for (const auto& [id, frame] : windows) {
-        Ledge l;
-        l.id = id;
-        l.frame = frame;
-        l.visible = Ledge::windowTopSpans(frame, usable, inFront);
-        for (const Rect& r : inFront) {
-            if (r.intersects({frame.minX(), frame.minY() - 90, frame.width(), 104})) l.occluders.push_back(r);
-        }
-        l.capAreas = usable;
-        ledges.push_back(l);
-        inFront.push_back(frame);
-    }
+    for (const auto& [id, frame] : windows) inFront.push_back(frame);
     if (dock) {
         Ledge d;
         d.id = Ledge::dockID;

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
 
 namespace quill {
@@ -127,17 +128,7 @@ struct GlobalButtonMonitor::State {
         if (window == root) return false;
         const auto self = std::uint32_t(getpid());
         if (hasClientIds) {
-            xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            auto ids = xcb::reply<xcb_res_query_client_ids_reply_t>(c, xcb_res_query_client_ids(c, 1, &spec),
-                                                                    xcb_res_query_client_ids_reply);
-            if (ids) {
-                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-                     xcb_res_client_id_value_next(&it)) {
-                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
-                        return *xcb_res_client_id_value_value(it.data) == self;
-                    }
-                }
-            }
+            if (const auto pid = xcb::clientPid(c, xcb::requestClientPid(c, window))) return *pid == self;
         }
         auto pid = xcb::reply<xcb_get_property_reply_t>(
             c, xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), xcb_get_property_reply);

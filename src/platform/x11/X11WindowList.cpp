@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
 
 namespace quill {
@@ -294,8 +295,7 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         p.netExtents = getProperty(c, w, a[frameExtents], 4);
         p.gtkExtents = getProperty(c, w, a[gtkFrameExtents], 4);
         if (k.hasClientIds) {
-            xcb_res_client_id_spec_t spec{w, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-            p.clientIds = xcb_res_query_client_ids(c, 1, &spec);
+            p.clientIds = xcb::requestClientPid(c, w);
         }
         pending.push_back(p);
     }
@@ -322,18 +322,8 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         auto opacity = propertyReply(c, p.opacity);
         auto netExtents = propertyReply(c, p.netExtents);
         auto gtkExtents = propertyReply(c, p.gtkExtents);
-        std::optional<std::uint32_t> clientPid;
-        if (p.clientIds) {
-            auto ids = reply<xcb_res_query_client_ids_reply_t>(c, *p.clientIds, xcb_res_query_client_ids_reply);
-            if (ids) {
-                for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem;
-                     xcb_res_client_id_value_next(&it)) {
-                    if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && it.data->length >= 4) {
-                        clientPid = *xcb_res_client_id_value_value(it.data);
-                    }
-                }
-            }
-        }
+        std::optional<std::uint32_t> ownerPid;
+        if (p.clientIds) ownerPid = xcb::clientPid(c, *p.clientIds);
         if (!attributes || !geometry || !position || !tree) continue;  // gone meanwhile
 
         X11WindowProperties w;
@@ -352,7 +342,7 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         w.windowTypes = k.atomNames(type.get());
         w.desktop = cardinal(onDesktop.get());
         w.netWmPid = cardinal(pid.get());
-        w.clientPid = clientPid;
+        w.clientPid = ownerPid;
         if (wmClass && wmClass->format == 8) {
             std::string raw = bytes(wmClass.get());
             std::size_t split = raw.find('\0');

@@ -1,6 +1,6 @@
 #include "main/RenderDiagnosticsHooks.h"
+#include "platform/core/MonotonicClock.h"
 
-#include <time.h>
 
 #include <QColorSpace>
 #include <QGuiApplication>
@@ -19,11 +19,7 @@ namespace RenderDiagnosticsHooks {
 
 RenderDiagnostics::Environment applicationEnvironment() {
     RenderDiagnostics::Environment environment;
-    environment.uptime = [] {
-        timespec ts{};
-        ::clock_gettime(CLOCK_MONOTONIC, &ts);
-        return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-    };
+    environment.uptime = [] { return MonotonicClock::now(); };
     environment.settingsWindowVisible = [] {
         for (const QWindow* window : QGuiApplication::topLevelWindows())
             if (window->title() == QLatin1StringView(RenderDiagnostics::settingsTitle) && window->isVisible())

@@ -2,20 +2,20 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 
+#include "platform/core/MonotonicClock.h"
 #include "platform/x11/X11Pointer.h"
 #include "platform/x11/X11WindowList.h"
 
 namespace quill {
 
 double systemUptime() {
-    // steady_clock is CLOCK_MONOTONIC here, the clock the frame timer uses as well.
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The same clock as the frame timer's timestamps.
+    return MonotonicClock::now();
 }
 
 // ---- WindowGeometryReader ----

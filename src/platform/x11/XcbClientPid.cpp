@@ -15,7 +15,9 @@ std::optional<std::uint32_t> clientPid(xcb_connection_t* c, xcb_res_query_client
     std::optional<std::uint32_t> pid;
     for (auto it = xcb_res_query_client_ids_ids_iterator(ids.get()); it.rem; xcb_res_client_id_value_next(&it)) {
         const xcb_res_client_id_value_t* value = it.data;
-        if ((value->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && value->length >= 4) {
+        // The value opens with the id it answers (a standard-layout first member).
+        const auto* answered = reinterpret_cast<const xcb_res_client_id_spec_t*>(value);
+        if ((answered->mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) && value->length >= 4) {
             pid = *xcb_res_client_id_value_value(it.data);
         }
     }

@@ -137,11 +137,20 @@ void GraphicsContext::setUp() {
     painter_->setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     saved_.reserve(16);
+    const QPaintDevice* device = painter_->device();
+    if (device != nullptr && device->devType() == QInternal::Image && !painter_->hasClipping()) {
+        const auto* image = static_cast<const QImage*>(device);
+        if (image->format() == QImage::Format_ARGB32_Premultiplied && image->devicePixelRatio() == 1) {
+            pixelClip_ = image->rect();
+        }
+    }
 }
 
 // MARK: state
 
-void GraphicsContext::saveState() { saved_.push_back({state_, painter_->transform(), painter_->opacity(), false}); }
+void GraphicsContext::saveState() {
+    saved_.push_back({state_, painter_->transform(), painter_->opacity(), pixelClip_, false});
+}
 
 void GraphicsContext::restoreState() {
     if (saved_.empty()) return;
@@ -150,6 +159,7 @@ void GraphicsContext::restoreState() {
     if (level.painterSaved) painter_->restore();
     painter_->setTransform(level.transform);
     painter_->setOpacity(level.alpha);
+    pixelClip_ = level.pixelClip;
     state_ = level.state;
     painterPaint_ = PainterPaint::unknown;
 }
@@ -345,6 +355,7 @@ void GraphicsContext::clipToPath(FillRule rule) {
     path_.setFillRule(toQt(rule));
     painter_->setClipPath(path_, Qt::IntersectClip);
     path_.clear();
+    pixelClip_.reset();
 }
 
 // MARK: shapes
@@ -400,6 +411,43 @@ void GraphicsContext::clipToRect(const Rect& rect) {
     willNarrowClip();
     // A rectangle that is not finite clips everything away rather than nothing.
     painter_->setClipRect(rect.isFinite() ? toQt(rect) : QRectF(), Qt::IntersectClip);
+    if (!pixelClip_) return;
+    const auto pixels = devicePixels(rect);
+    if (pixels) {
+        *pixelClip_ &= *pixels;
+    } else if (!rect.isFinite()) {
+        pixelClip_ = QRect();
+    } else {
+        pixelClip_.reset();
+    }
+}
+
+std::optional<QRect> GraphicsContext::devicePixels(const Rect& rect) const {
+    const QTransform& t = painter_->deviceTransform();
+    if (!rect.isFinite() || t.type() > QTransform::TxTranslate) return std::nullopt;
+    const QRectF r = toQt(rect).translated(t.dx(), t.dy());
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6 && std::abs(v) < 1e8; };
+    if (!whole(r.left()) || !whole(r.top()) || !whole(r.right()) || !whole(r.bottom())) return std::nullopt;
+    const auto i = [](double v) { return static_cast<int>(std::lround(v)); };
+    return QRect(QPoint(i(r.left()), i(r.top())), QPoint(i(r.right()) - 1, i(r.bottom()) - 1));
+}
+
+std::optional<PixelSurface> GraphicsContext::pixelSurface() const {
+    if (!pixelClip_) return std::nullopt;
+    const QTransform& t = painter_->deviceTransform();
+    if (t.type() > QTransform::TxTranslate) return std::nullopt;
+    auto* image = static_cast<QImage*>(painter_->device());
+    PixelSurface surface;
+    surface.bits = reinterpret_cast<std::uint32_t*>(image->bits());
+    surface.stride = image->bytesPerLine() / static_cast<qsizetype>(sizeof(std::uint32_t));
+    surface.x0 = pixelClip_->left();
+    surface.y0 = pixelClip_->top();
+    surface.x1 = pixelClip_->left() + std::max(pixelClip_->width(), 0);
+    surface.y1 = pixelClip_->top() + std::max(pixelClip_->height(), 0);
+    surface.dx = t.dx();
+    surface.dy = t.dy();
+    surface.alpha = painter_->opacity();
+    return surface;
 }
 
 // MARK: gradients
@@ -528,6 +576,13 @@ void GraphicsContext::drawImage(const QImage& image, const Rect& rect, const Rec
 
 void GraphicsContext::clearRect(const Rect& rect) {
     if (!rect.isFinite()) return;
+    if (const auto surface = pixelSurface()) {
+        if (const auto pixels = devicePixels(rect)) {
+            PixelRaster::clear(*surface, pixels->left(), pixels->top(), pixels->left() + pixels->width(),
+                               pixels->top() + pixels->height());
+            return;
+        }
+    }
     painter_->setCompositionMode(QPainter::CompositionMode_Clear);
     prepare(PainterPaint::fill);
     painter_->drawRect(toQt(rect));

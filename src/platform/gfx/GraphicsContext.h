@@ -11,6 +11,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
 #include "platform/gfx/Gradient.h"
+#include "platform/gfx/PixelRaster.h"
 
 class QImage;
 class QPaintDevice;
@@ -22,13 +23,6 @@ enum class LineCap { butt, round, square };
 enum class LineJoin { miter, round, bevel };
 // Arcs run from their start angle toward growing angles (from +x toward +y) or toward shrinking ones.
 enum class ArcDirection { increasing, decreasing };
-
-// An affine map (x, y) -> (a x + c y + tx, b x + d y + ty).
-struct AffineTransform {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-    bool operator==(const AffineTransform&) const = default;
-    Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-};
 
 // The drawing surface every artwork draws through. It gives the drawing code one fixed set of
 // defaults whatever the painter underneath does: antialiasing on, non-zero winding unless asked,
@@ -124,6 +118,11 @@ public:
     void clearRect(const Rect& rect);
     void clear();
 
+    // The pixels underneath, for drawing by hand, when that gives what the painter would: a
+    // premultiplied ARGB32 image at one pixel per unit, moved only by a translation, clipped to a
+    // rectangle of whole pixels. None otherwise.
+    std::optional<PixelSurface> pixelSurface() const;
+
 private:
     struct State {
         QColor fill{Qt::black};
@@ -137,6 +136,7 @@ private:
         State state;
         QTransform transform;
         double alpha = 1;
+        std::optional<QRect> pixelClip;
         // The painter's own state is saved only once a clip narrows inside this level.
         bool painterSaved = false;
     };
@@ -150,6 +150,9 @@ private:
     void willNarrowClip();
     // A user-space rectangle covering everything the clip lets through, if anything.
     std::optional<QRectF> paintableBounds() const;
+    // The rectangle in device pixels, when the transform only moves it and its edges fall on
+    // whole pixels.
+    std::optional<QRect> devicePixels(const Rect& rect) const;
     void fillWithBrush(const QPainterPath& area, const QBrush& brush);
 
     std::optional<QPainter> ownPainter_;
@@ -158,6 +161,8 @@ private:
     std::vector<Saved> saved_;
     QPainterPath path_;
     PainterPaint painterPaint_ = PainterPaint::unknown;
+    // The clip in device pixels while it is known to be such a rectangle (see pixelSurface).
+    std::optional<QRect> pixelClip_;
 };
 
 }  // namespace quill

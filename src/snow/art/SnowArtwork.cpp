@@ -23,16 +23,6 @@ AffineTransform rotation(double radians) {
     return {c, s, -s, c, 0, 0};
 }
 
-// `inner` applied first, then `outer`: the effect of concatenating outer, then inner.
-AffineTransform then(const AffineTransform& outer, const AffineTransform& inner) {
-    return {inner.a * outer.a + inner.b * outer.c,
-            inner.a * outer.b + inner.b * outer.d,
-            inner.c * outer.a + inner.d * outer.c,
-            inner.c * outer.b + inner.d * outer.d,
-            inner.tx * outer.a + inner.ty * outer.c + outer.tx,
-            inner.tx * outer.b + inner.ty * outer.d + outer.ty};
-}
-
 // Powder::sample for a bed whose ledge starts at `minX` (the presented place of a dragged window).
 double sampleBed(const Powder& bed, double minX, double px) {
     const int n = bed.count();
@@ -294,20 +284,36 @@ void drawFlake(const Flake& flake, GraphicsContext& context) {
     for (const double v : {t.a, t.b, t.c, t.d, t.tx, t.ty, alpha, s}) {
         if (!std::isfinite(v)) return;
     }
+    const bool star = flake.depth > 0.89 && flake.phase > 2.7;
+    static const std::array<Point, 3> arms{Point{1, 0}, Point{std::cos(pi / 3), std::sin(pi / 3)},
+                                           Point{std::cos(2 * pi / 3), std::sin(2 * pi / 3)}};
+    static constexpr double armWidth = 0.65;
+    if (auto surface = context.pixelSurface()) {
+        surface->alpha *= std::clamp(alpha, 0.0, 1.0);
+        PixelRaster::fillEllipse(*surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
+        if (star) {
+            const double a = s + 0.7;
+            for (const Point arm : arms) {
+                PixelRaster::strokeLine(*surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
+                                        flakeWhite);
+            }
+        } else {
+            PixelRaster::fillEllipse(*surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
+        }
+        return;
+    }
     GraphicsContext::StateGuard guard(context);
     context.concat(t);
     context.setAlpha(alpha);
 
     context.setFillColor(flakeShade);
     context.fillEllipse({-s, -s, 2 * s, 2 * s});
-    if (flake.depth > 0.89 && flake.phase > 2.7) {
+    if (star) {
         // The nearest flakes show as six-armed stars.
         const double a = s + 0.7;
         context.setStrokeColor(flakeWhite);
         context.setLineCap(LineCap::round);
-        context.setLineWidth(0.65);
-        static const std::array<Point, 3> arms{Point{1, 0}, Point{std::cos(pi / 3), std::sin(pi / 3)},
-                                               Point{std::cos(2 * pi / 3), std::sin(2 * pi / 3)}};
+        context.setLineWidth(armWidth);
         for (const Point arm : arms) context.strokeLine({-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y});
     } else {
         context.setFillColor(flakeWhite);

@@ -1,5 +1,7 @@
 #include "platform/gfx/PixelRaster.h"
 
+#include "platform/gfx/PixelBlend.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -18,41 +20,6 @@ AffineTransform then(const AffineTransform& outer, const AffineTransform& inner)
 namespace PixelRaster {
 
 namespace {
-
-// x / 255, rounded, for x in 0...255 * 255.
-inline std::uint32_t div255(std::uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// A colour ready to blend: its components and alpha in 0...1, the alpha already taking the
-// surface's.
-struct Paint {
-    double r, g, b, a;
-};
-
-bool preparePaint(const PixelSurface& surface, const Rgba& color, Paint& paint) {
-    const auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
-    paint = {unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha) * unit(surface.alpha)};
-    return surface.bits != nullptr && paint.a > 0;
-}
-
-// Source-over of the paint at `coverage` (0...1) onto one pixel, in 8-bit premultiplied steps.
-inline void blend(std::uint32_t& pixel, const Paint& paint, double coverage) {
-    const double a = paint.a * coverage;
-    const auto alpha = static_cast<std::uint32_t>(a * 255 + 0.5);
-    if (alpha == 0) return;
-    const auto r = static_cast<std::uint32_t>(paint.r * a * 255 + 0.5);
-    const auto g = static_cast<std::uint32_t>(paint.g * a * 255 + 0.5);
-    const auto b = static_cast<std::uint32_t>(paint.b * a * 255 + 0.5);
-    const std::uint32_t keep = 255 - alpha;
-    const std::uint32_t d = pixel;
-    const std::uint32_t da = std::min<std::uint32_t>(alpha + div255((d >> 24) * keep), 255);
-    const std::uint32_t dr = std::min<std::uint32_t>(r + div255(((d >> 16) & 0xff) * keep), 255);
-    const std::uint32_t dg = std::min<std::uint32_t>(g + div255(((d >> 8) & 0xff) * keep), 255);
-    const std::uint32_t db = std::min<std::uint32_t>(b + div255((d & 0xff) * keep), 255);
-    pixel = (da << 24) | (dr << 16) | (dg << 8) | db;
-}
 
 // The pixels a box of device coordinates touches, inside the writable part; false when none.
 bool pixelSpan(const PixelSurface& s, double minX, double minY, double maxX, double maxY, int& x0, int& y0, int& x1,

@@ -1,0 +1,49 @@
+#pragma once
+
+// Blending one colour into premultiplied ARGB32 pixels, shared by the hand-drawn shapes.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/core/Color.h"
+#include "platform/gfx/PixelRaster.h"
+
+namespace quill::PixelRaster {
+
+// x / 255, rounded, for x in 0...255 * 255.
+inline std::uint32_t div255(std::uint32_t x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// A colour ready to blend: its components and alpha in 0...1, the alpha already taking the
+// surface's.
+struct Paint {
+    double r, g, b, a;
+};
+
+inline bool preparePaint(const PixelSurface& surface, const Rgba& color, Paint& paint) {
+    const auto unit = [](double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0); };
+    paint = {unit(color.red), unit(color.green), unit(color.blue), unit(color.alpha) * unit(surface.alpha)};
+    return surface.bits != nullptr && paint.a > 0;
+}
+
+// Source-over of the paint at `coverage` (0...1) onto one pixel, in 8-bit premultiplied steps.
+inline void blend(std::uint32_t& pixel, const Paint& paint, double coverage) {
+    const double a = paint.a * coverage;
+    const auto alpha = static_cast<std::uint32_t>(a * 255 + 0.5);
+    if (alpha == 0) return;
+    const auto r = static_cast<std::uint32_t>(paint.r * a * 255 + 0.5);
+    const auto g = static_cast<std::uint32_t>(paint.g * a * 255 + 0.5);
+    const auto b = static_cast<std::uint32_t>(paint.b * a * 255 + 0.5);
+    const std::uint32_t keep = 255 - alpha;
+    const std::uint32_t d = pixel;
+    const std::uint32_t da = std::min<std::uint32_t>(alpha + div255((d >> 24) * keep), 255);
+    const std::uint32_t dr = std::min<std::uint32_t>(r + div255(((d >> 16) & 0xff) * keep), 255);
+    const std::uint32_t dg = std::min<std::uint32_t>(g + div255(((d >> 8) & 0xff) * keep), 255);
+    const std::uint32_t db = std::min<std::uint32_t>(b + div255((d & 0xff) * keep), 255);
+    pixel = (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+}  // namespace quill::PixelRaster

@@ -84,10 +84,5 @@ Rect Rect::offsetBy(double dx, double dy) const {
     return Rect(origin.x + dx, origin.y + dy, size.width, size.height);
 }
 
-long long clampToInteger(double value, long long lo, long long hi) {
-    if (!(value > static_cast<double>(lo))) return lo;  // NaN lands here too
-    if (!(value < static_cast<double>(hi))) return hi;
-    return std::clamp(static_cast<long long>(value), lo, hi);
-}
 
 }  // namespace quill

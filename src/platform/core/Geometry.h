@@ -70,6 +70,11 @@ struct ClosedInterval {
 };
 
 // Clamps a double into [lo, hi] and converts it, mapping NaN to lo, so no conversion is undefined.
-long long clampToInteger(double value, long long lo, long long hi);
+inline long long clampToInteger(double value, long long lo, long long hi) {
+    if (!(value > static_cast<double>(lo))) return lo;  // NaN lands here too
+    if (!(value < static_cast<double>(hi))) return hi;
+    const auto v = static_cast<long long>(value);
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 }  // namespace quill

@@ -29,21 +29,30 @@ inline bool preparePaint(const PixelSurface& surface, const Rgba& color, Paint& 
     return surface.bits != nullptr && paint.a > 0;
 }
 
-// Source-over of the paint at `coverage` (0...1) onto one pixel, in 8-bit premultiplied steps.
-inline void blend(std::uint32_t& pixel, const Paint& paint, double coverage) {
+// A paint at some coverage, in premultiplied 8-bit components.
+struct Source {
+    std::uint32_t a, r, g, b;
+};
+
+inline Source source(const Paint& paint, double coverage) {
     const double a = paint.a * coverage;
-    const auto alpha = static_cast<std::uint32_t>(a * 255 + 0.5);
-    if (alpha == 0) return;
-    const auto r = static_cast<std::uint32_t>(paint.r * a * 255 + 0.5);
-    const auto g = static_cast<std::uint32_t>(paint.g * a * 255 + 0.5);
-    const auto b = static_cast<std::uint32_t>(paint.b * a * 255 + 0.5);
-    const std::uint32_t keep = 255 - alpha;
+    return {static_cast<std::uint32_t>(a * 255 + 0.5), static_cast<std::uint32_t>(paint.r * a * 255 + 0.5),
+            static_cast<std::uint32_t>(paint.g * a * 255 + 0.5), static_cast<std::uint32_t>(paint.b * a * 255 + 0.5)};
+}
+
+// Source-over onto one pixel.
+inline void over(std::uint32_t& pixel, const Source& s) {
+    if (s.a == 0) return;
+    const std::uint32_t keep = 255 - s.a;
     const std::uint32_t d = pixel;
-    const std::uint32_t da = std::min<std::uint32_t>(alpha + div255((d >> 24) * keep), 255);
-    const std::uint32_t dr = std::min<std::uint32_t>(r + div255(((d >> 16) & 0xff) * keep), 255);
-    const std::uint32_t dg = std::min<std::uint32_t>(g + div255(((d >> 8) & 0xff) * keep), 255);
-    const std::uint32_t db = std::min<std::uint32_t>(b + div255((d & 0xff) * keep), 255);
+    const std::uint32_t da = std::min<std::uint32_t>(s.a + div255((d >> 24) * keep), 255);
+    const std::uint32_t dr = std::min<std::uint32_t>(s.r + div255(((d >> 16) & 0xff) * keep), 255);
+    const std::uint32_t dg = std::min<std::uint32_t>(s.g + div255(((d >> 8) & 0xff) * keep), 255);
+    const std::uint32_t db = std::min<std::uint32_t>(s.b + div255((d & 0xff) * keep), 255);
     pixel = (da << 24) | (dr << 16) | (dg << 8) | db;
 }
+
+// Source-over of the paint at `coverage` (0...1) onto one pixel, in 8-bit premultiplied steps.
+inline void blend(std::uint32_t& pixel, const Paint& paint, double coverage) { over(pixel, source(paint, coverage)); }
 
 }  // namespace quill::PixelRaster

@@ -3,6 +3,8 @@
 #include "platform/gfx/PixelBlend.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +34,29 @@ bool pixelSpan(const PixelSurface& s, double minX, double minY, double maxX, dou
     return x0 < x1 && y0 < y1;
 }
 
+// Calls f(from, to) for each run of writable pixels of row y within [first, last).
+template <class F>
+void forEachRun(const PixelSurface& s, int y, int first, int last, F&& f) {
+    if (first >= last) return;
+    if (s.mask == nullptr) {
+        f(first, last);
+        return;
+    }
+    const int tile = std::max(s.maskTile, 1);
+    const unsigned char* marks = s.mask + static_cast<std::ptrdiff_t>(y / tile) * s.maskColumns;
+    for (int x = first; x < last;) {
+        int end = (x / tile + 1) * tile;
+        if (!marks[x / tile]) {
+            x = end;
+            continue;
+        }
+        while (end < last && marks[end / tile]) end += tile;
+        end = std::min(end, last);
+        f(x, end);
+        x = end;
+    }
+}
+
 }  // namespace
 
 void clear(const PixelSurface& s, int x0, int y0, int x1, int y1) {
@@ -42,7 +67,9 @@ void clear(const PixelSurface& s, int x0, int y0, int x1, int y1) {
     y1 = std::min(y1, s.y1);
     if (x0 >= x1 || y0 >= y1) return;
     for (int y = y0; y < y1; ++y) {
-        std::memset(s.bits + y * s.stride + x0, 0, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+        forEachRun(s, y, x0, x1, [&](int from, int to) {
+            std::memset(s.bits + y * s.stride + from, 0, static_cast<std::size_t>(to - from) * sizeof(std::uint32_t));
+        });
     }
 }
 
@@ -51,58 +78,70 @@ void fillEllipse(const PixelSurface& s, const AffineTransform& map, const Rgba& 
     if (!preparePaint(s, color, paint)) return;
     const double a = map.a, b = map.b, c = map.c, d = map.d;
     const double ox = map.tx + s.dx, oy = map.ty + s.dy;
-    const double det = a * d - b * c;
     for (double v : {a, b, c, d, ox, oy}) {
         if (!std::isfinite(v)) return;
     }
+    const double det = a * d - b * c;
     if (!(std::abs(det) > 1e-12)) return;
     // Pixels to the unit disc's space.
     const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
     const double ex = std::hypot(a, c), ey = std::hypot(b, d);
     int x0, y0, x1, y1;
-    if (!pixelSpan(s, ox - ex - 1, oy - ey - 1, ox + ex + 1, oy + ey + 1, x0, y0, x1, y1)) return;
-    // The shortest half-axis: below about a pixel and a half, a linear ramp across the edge would
-    // misjudge the coverage, so such ellipses are sampled on a grid instead.
-    const double sum = a * a + b * b + c * c + d * d;
-    const double largest = std::sqrt((sum + std::sqrt(std::max(sum * sum - 4 * det * det, 0.0))) / 2);
-    const double shortest = std::abs(det) / largest;
-    const bool sampled = shortest < 1.5;
-    const double band = sampled ? 1.5 : 0.5;
-    static constexpr int grid = 4;
+    if (!pixelSpan(s, ox - ex, oy - ey, ox + ex, oy + ey, x0, y0, x1, y1)) return;
+    // Each pixel row is cut into a few scanlines; on each the ellipse covers one run of x, found
+    // exactly, and a pixel's coverage is the mean of the runs' overlaps with it.
+    static constexpr int scanlines = 4;
+    // Along a scanline at height py from the centre, |q|^2 = qa px^2 + qb(py) px + qc(py).
+    const double qa = ia * ia + ib * ib;
+    const double qbPerY = 2 * (ia * ic + ib * id);
+    const double qcPerY2 = ic * ic + id * id;
+    const double half = 0.5 / qa;
+    const Source full = source(paint, 1);
     for (int y = y0; y < y1; ++y) {
-        std::uint32_t* row = s.bits + y * s.stride;
-        const double py = y + 0.5 - oy;
-        for (int x = x0; x < x1; ++x) {
-            const double px = x + 0.5 - ox;
-            const double u = ia * px + ic * py;
-            const double v = ib * px + id * py;
-            const double r = std::sqrt(u * u + v * v);
-            double coverage;
-            if (r < 1e-9) {
-                coverage = sampled ? -1 : 1;
-            } else {
-                // Distance to the outline in pixels, to first order.
-                const double gx = (ia * u + ib * v) / r, gy = (ic * u + id * v) / r;
-                const double g = std::sqrt(gx * gx + gy * gy);
-                const double distance = (r - 1) / g;
-                if (distance >= band) continue;
-                coverage = distance <= -band ? 1 : sampled ? -1 : std::clamp(0.5 - distance, 0.0, 1.0);
+        std::array<double, scanlines> left, right;
+        double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+        // The run every scanline covers: pixels inside it are covered whole.
+        double solidLo = -lo, solidHi = lo;
+        for (int k = 0; k < scanlines; ++k) {
+            const double py = y + (k + 0.5) / scanlines - oy;
+            const double qb = qbPerY * py;
+            const double disc = qb * qb - 4 * qa * (qcPerY2 * py * py - 1);
+            if (!(disc > 0)) {
+                left[k] = right[k] = 0;
+                solidLo = 1, solidHi = 0;
+                continue;
             }
-            if (coverage < 0) {
-                int inside = 0;
-                for (int j = 0; j < grid; ++j) {
-                    const double sy = py + (j + 0.5) / grid - 0.5;
-                    for (int i = 0; i < grid; ++i) {
-                        const double sx = px + (i + 0.5) / grid - 0.5;
-                        const double su = ia * sx + ic * sy;
-                        const double sv = ib * sx + id * sy;
-                        inside += su * su + sv * sv <= 1;
-                    }
-                }
-                coverage = static_cast<double>(inside) / (grid * grid);
-            }
-            if (coverage > 0) blend(row[x], paint, coverage);
+            const double root = std::sqrt(disc);
+            left[k] = (-qb - root) * half + ox;
+            right[k] = (-qb + root) * half + ox;
+            lo = std::min(lo, left[k]);
+            hi = std::max(hi, right[k]);
+            solidLo = std::max(solidLo, left[k]);
+            solidHi = std::min(solidHi, right[k]);
         }
+        if (!(lo < hi)) continue;
+        const int first = static_cast<int>(clampToInteger(std::floor(lo), x0, x1));
+        const int last = static_cast<int>(clampToInteger(std::ceil(hi), x0, x1));
+        int solidFirst = last, solidLast = last;
+        if (solidLo < solidHi) {
+            solidFirst = static_cast<int>(clampToInteger(std::ceil(solidLo), first, last));
+            solidLast = static_cast<int>(clampToInteger(std::floor(solidHi), solidFirst, last));
+        }
+        std::uint32_t* row = s.bits + y * s.stride;
+        forEachRun(s, y, first, last, [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                if (x >= solidFirst && x < solidLast) {
+                    over(row[x], full);
+                    continue;
+                }
+                double covered = 0;
+                for (int k = 0; k < scanlines; ++k) {
+                    covered +=
+                        std::max(std::min(right[k], x + 1.0) - std::max(left[k], static_cast<double>(x)), 0.0);
+                }
+                if (covered > 0) blend(row[x], paint, covered / scanlines);
+            }
+        });
     }
 }
 
@@ -131,15 +170,17 @@ void strokeLine(const PixelSurface& s, const AffineTransform& map, Point from, P
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = s.bits + y * s.stride;
         const double cy = y + 0.5;
-        for (int x = x0; x < x1; ++x) {
-            const double cx = x + 0.5;
-            double t = length2 > 0 ? ((cx - p.x) * vx + (cy - p.y) * vy) / length2 : 0;
-            t = std::clamp(t, 0.0, 1.0);
-            const double distance = std::hypot(cx - (p.x + t * vx), cy - (p.y + t * vy));
-            // The part of a pixel-wide window around the centre that the band of the line covers.
-            const double coverage = std::min(distance + 0.5, half) - std::max(distance - 0.5, -half);
-            if (coverage > 0) blend(row[x], paint, std::min(coverage, 1.0));
-        }
+        forEachRun(s, y, x0, x1, [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const double cx = x + 0.5;
+                double t = length2 > 0 ? ((cx - p.x) * vx + (cy - p.y) * vy) / length2 : 0;
+                t = std::clamp(t, 0.0, 1.0);
+                const double distance = std::hypot(cx - (p.x + t * vx), cy - (p.y + t * vy));
+                // The part of a pixel-wide window around the centre that the band of the line covers.
+                const double coverage = std::min(distance + 0.5, half) - std::max(distance - 0.5, -half);
+                if (coverage > 0) blend(row[x], paint, std::min(coverage, 1.0));
+            }
+        });
     }
 }
 

@@ -31,6 +31,11 @@ struct PixelSurface {
     double dx = 0, dy = 0;
     // Multiplies every colour's alpha.
     double alpha = 1;
+    // When set, only pixels of marked tiles are written as well: one byte a tile of
+    // maskTile x maskTile pixels, row by row, maskColumns to a row, tile (0, 0) at pixel (0, 0).
+    const unsigned char* mask = nullptr;
+    int maskTile = 1;
+    int maskColumns = 0;
 };
 
 namespace PixelRaster {

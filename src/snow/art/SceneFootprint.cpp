@@ -284,17 +284,18 @@ std::vector<Rect> SceneFootprint::changes(const SceneFootprint& before, const Sc
     return result;
 }
 
-TileMask::TileMask(int width, int height)
+TileMask::TileMask(int width, int height, int tileSize)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      columns_((width_ + tileSize - 1) / tileSize),
-      rows_((height_ + tileSize - 1) / tileSize),
+      tileSize_(std::max(tileSize, 1)),
+      columns_((width_ + tileSize_ - 1) / tileSize_),
+      rows_((height_ + tileSize_ - 1) / tileSize_),
       tiles_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {}
 
 bool TileMask::span(const Rect& rect, int& c0, int& r0, int& c1, int& r1) const {
     if (!rect.isFinite() || rect.isEmpty() || columns_ == 0 || rows_ == 0) return false;
-    const auto tile = [](double v, int count) {
-        return static_cast<int>(clampToInteger(std::floor(v / tileSize), -1, count));
+    const auto tile = [this](double v, int count) {
+        return static_cast<int>(clampToInteger(std::floor(v / tileSize_), -1, count));
     };
     c0 = std::max(tile(rect.minX(), columns_), 0);
     r0 = std::max(tile(rect.minY(), rows_), 0);
@@ -351,10 +352,10 @@ std::vector<Rect> TileMask::rects() const {
             }
             int e = c;
             while (e + 1 < columns_ && tiles_[static_cast<std::size_t>(r) * columns_ + e + 1]) ++e;
-            const double x0 = c * tileSize;
-            const double y0 = r * tileSize;
-            const double x1 = std::min((e + 1) * tileSize, width_);
-            const double y1 = std::min((r + 1) * tileSize, height_);
+            const double x0 = c * tileSize_;
+            const double y0 = r * tileSize_;
+            const double x1 = std::min((e + 1) * tileSize_, width_);
+            const double y1 = std::min((r + 1) * tileSize_, height_);
             result.push_back({x0, y0, x1 - x0, y1 - y0});
             c = e + 1;
         }

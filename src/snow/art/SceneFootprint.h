@@ -34,9 +34,12 @@ struct SceneFootprint {
 // rectangles become a few larger ones, each aligned to whole pixels.
 class TileMask {
 public:
-    static constexpr int tileSize = 16;
+    // Small enough that a falling flake's old and new places cost a few tiles, large enough that
+    // the rows of tiles stay few.
+    static constexpr int defaultTileSize = 8;
 
-    TileMask(int width, int height);
+    TileMask(int width, int height, int tileSize = defaultTileSize);
+    int tileSize() const { return tileSize_; }
     void add(const Rect& rect);
     void addAll();
     bool isEmpty() const { return marked_ == 0; }
@@ -44,6 +47,9 @@ public:
     bool touches(const Rect& rect) const;
     // Runs of marked tiles, row by row from the top, each row from the left; clipped to the view.
     std::vector<Rect> rects() const;
+    // One byte a tile, row by row, non-zero where marked.
+    const unsigned char* marks() const { return tiles_.data(); }
+    int columns() const { return columns_; }
 
 private:
     // Tile columns and rows holding part of the rectangle, clipped to the grid; false when none.
@@ -51,6 +57,7 @@ private:
 
     int width_;
     int height_;
+    int tileSize_;
     int columns_;
     int rows_;
     std::size_t marked_ = 0;

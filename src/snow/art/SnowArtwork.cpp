@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/GraphicsContext.h"
@@ -250,27 +251,27 @@ std::vector<const Flake*> drawnFlakes(const SnowScene& scene, const Rect& frame)
     return result;
 }
 
-void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context, const Rect& frame, const Rect& area) {
-    if (!frame.isFinite() || !area.isFinite()) return;
-    GraphicsContext::StateGuard guard(context);
-    context.translate(-frame.minX(), -frame.minY());
-    for (const Flake* flake : flakes) {
-        const double reach = flakeReach(*flake) + 1;
-        const Point p = flake->p;
-        if (p.x + reach > area.minX() && p.x - reach < area.maxX() && p.y + reach > area.minY() &&
-            p.y - reach < area.maxY()) {
-            drawFlake(*flake, context);
-        }
-    }
+namespace {
+
+bool reaches(const Flake& flake, const Rect& area) {
+    const double reach = flakeReach(flake) + 1;
+    const Point p = flake.p;
+    return p.x + reach > area.minX() && p.x - reach < area.maxX() && p.y + reach > area.minY() &&
+           p.y - reach < area.maxY();
 }
 
-void drawFlake(const Flake& flake, GraphicsContext& context) {
-    const double s = flake.size;
+// How a flake shows: its transform (position, streak and spin), alpha and shape.
+struct FlakeLook {
+    AffineTransform transform;
+    double alpha = 1;
+    bool star = false;
+};
+
+std::optional<FlakeLook> lookOf(const Flake& flake) {
     const bool spray = flake.lifetime > 0;
     const double fade = spray ? std::min(2 * flake.lifetime, 1.0) : 1;
-    const double alpha = (0.43 * flake.depth + 0.54) * fade;
-
-    // One transform for the whole flake: position, streak and spin.
+    FlakeLook look;
+    look.alpha = (0.43 * flake.depth + 0.54) * fade;
     AffineTransform t{1, 0, 0, 1, flake.p.x, flake.p.y};
     const double sideways = std::abs(flake.vx);
     if (flake.lifetime == 0 && sideways > 85) {
@@ -281,27 +282,74 @@ void drawFlake(const Flake& flake, GraphicsContext& context) {
         t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
     }
     t = then(t, rotation(flake.angle));
-    for (const double v : {t.a, t.b, t.c, t.d, t.tx, t.ty, alpha, s}) {
-        if (!std::isfinite(v)) return;
+    look.transform = t;
+    for (const double v : {t.a, t.b, t.c, t.d, t.tx, t.ty, look.alpha, flake.size}) {
+        if (!std::isfinite(v)) return std::nullopt;
     }
-    const bool star = flake.depth > 0.89 && flake.phase > 2.7;
+    // The nearest flakes show as six-armed stars.
+    look.star = flake.depth > 0.89 && flake.phase > 2.7;
+    return look;
+}
+
+const std::array<Point, 3>& starArms() {
     static const std::array<Point, 3> arms{Point{1, 0}, Point{std::cos(pi / 3), std::sin(pi / 3)},
                                            Point{std::cos(2 * pi / 3), std::sin(2 * pi / 3)}};
-    static constexpr double armWidth = 0.65;
-    if (auto surface = context.pixelSurface()) {
-        surface->alpha *= std::clamp(alpha, 0.0, 1.0);
-        PixelRaster::fillEllipse(*surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
-        if (star) {
-            const double a = s + 0.7;
-            for (const Point arm : arms) {
-                PixelRaster::strokeLine(*surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
-                                        flakeWhite);
-            }
-        } else {
-            PixelRaster::fillEllipse(*surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
+    return arms;
+}
+
+constexpr double armWidth = 0.65;
+
+}  // namespace
+
+void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context, const Rect& frame, const Rect& area) {
+    if (!frame.isFinite() || !area.isFinite()) return;
+    GraphicsContext::StateGuard guard(context);
+    context.translate(-frame.minX(), -frame.minY());
+    for (const Flake* flake : flakes) {
+        if (reaches(*flake, area)) drawFlake(*flake, context);
+    }
+}
+
+void renderFlakes(std::span<const Flake* const> flakes, const PixelSurface& surface, const Rect& frame,
+                  const Rect& area) {
+    if (!frame.isFinite() || !area.isFinite()) return;
+    PixelSurface world = surface;
+    world.dx -= frame.minX();
+    world.dy -= frame.minY();
+    for (const Flake* flake : flakes) {
+        if (reaches(*flake, area)) drawFlake(*flake, world);
+    }
+}
+
+void drawFlake(const Flake& flake, PixelSurface surface) {
+    const auto look = lookOf(flake);
+    if (!look) return;
+    const double s = flake.size;
+    const AffineTransform& t = look->transform;
+    surface.alpha *= std::clamp(look->alpha, 0.0, 1.0);
+    PixelRaster::fillEllipse(surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
+    if (look->star) {
+        const double a = s + 0.7;
+        for (const Point arm : starArms()) {
+            PixelRaster::strokeLine(surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth, flakeWhite);
         }
+    } else {
+        PixelRaster::fillEllipse(surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
+    }
+}
+
+void drawFlake(const Flake& flake, GraphicsContext& context) {
+    if (const auto surface = context.pixelSurface()) {
+        drawFlake(flake, *surface);
         return;
     }
+    const auto look = lookOf(flake);
+    if (!look) return;
+    const double s = flake.size;
+    const AffineTransform& t = look->transform;
+    const double alpha = look->alpha;
+    const bool star = look->star;
+    const auto& arms = starArms();
     GraphicsContext::StateGuard guard(context);
     context.concat(t);
     context.setAlpha(alpha);
@@ -309,7 +357,6 @@ void drawFlake(const Flake& flake, GraphicsContext& context) {
     context.setFillColor(flakeShade);
     context.fillEllipse({-s, -s, 2 * s, 2 * s});
     if (star) {
-        // The nearest flakes show as six-armed stars.
         const double a = s + 0.7;
         context.setStrokeColor(flakeWhite);
         context.setLineCap(LineCap::round);

@@ -6,6 +6,7 @@
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
 #include "platform/gfx/Gradient.h"
+#include "platform/gfx/PixelRaster.h"
 #include "snow/art/SnowmanArtwork.h"
 
 namespace quill {
@@ -42,6 +43,8 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context);
 
 void drawFlake(const Flake& flake, GraphicsContext& context);
+// The same, written straight into pixels whose translation places world space.
+void drawFlake(const Flake& flake, PixelSurface surface);
 // How far from its position a flake's picture reaches: its disc or star, stretched when streaked.
 double flakeReach(const Flake& flake);
 // The flakes render draws for `frame`, in its order.
@@ -49,6 +52,9 @@ std::vector<const Flake*> drawnFlakes(const SnowScene& scene, const Rect& frame)
 // Of those, in the given order, the ones whose pictures reach into the world rectangle `area`,
 // placed as render places them for `frame`.
 void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context, const Rect& frame, const Rect& area);
+// The same into pixels whose translation places the view (`frame`'s top-left at the origin).
+void renderFlakes(std::span<const Flake* const> flakes, const PixelSurface& surface, const Rect& frame,
+                  const Rect& area);
 
 // A falling or bursting clump as eleven puffs; soft and window-drag powder goes to the sprites.
 void drawSpill(const PowderSpill& spill, GraphicsContext& context);

@@ -23,6 +23,18 @@ Rect enclosing(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
 }
 
+// The changed tiles fall on the grid of a tile mask of the view.
+bool onGrid(const std::vector<Rect>& tiles, double width, double height) {
+    const auto onLine = [](double v) {
+        const auto whole = static_cast<long long>(v);
+        return static_cast<double>(whole) == v && whole % TileMask::defaultTileSize == 0;
+    };
+    return std::all_of(tiles.begin(), tiles.end(), [&](const Rect& r) {
+        return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= width && r.maxY() <= height && onLine(r.minX()) &&
+               onLine(r.minY()) && (onLine(r.maxX()) || r.maxX() == width) && (onLine(r.maxY()) || r.maxY() == height);
+    });
+}
+
 }  // namespace
 
 SnowCanvas::SnowCanvas(const SnowScene& scene, const Rect& worldFrame) : scene_(&scene), worldFrame_(worldFrame) {}
@@ -120,46 +132,11 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
     // Tiles hold only flakes of their own: everything else a changed tile touches is repainted
     // whole below, over the tiles.
     if (!changes->tiles.empty()) {
-        // Flakes by band of tile rows, each band keeping the drawing order.
-        const std::vector<const Flake*> flakes = SnowArtwork::drawnFlakes(*scene_, worldFrame_);
-        const int bands = static_cast<int>(clampToInteger(std::ceil(bounds.height() / TileMask::tileSize), 1, 100'000));
-        const auto band = [&](double y) {
-            return static_cast<int>(clampToInteger(std::floor(y / TileMask::tileSize), 0, bands - 1));
-        };
-        std::vector<std::vector<std::size_t>> inBand(static_cast<std::size_t>(bands));
-        for (std::size_t i = 0; i < flakes.size(); ++i) {
-            const double reach = SnowArtwork::flakeReach(*flakes[i]) + 1;
-            const double y = flakes[i]->p.y - origin.y;
-            if (!(y + reach > 0 && y - reach < bounds.height())) continue;
-            for (int b = band(y - reach); b <= band(y + reach); ++b) inBand[static_cast<std::size_t>(b)].push_back(i);
-        }
-        std::vector<std::size_t> picked;
-        std::vector<const Flake*> candidates;
-        for (const Rect& rect : changes->tiles) {
-            const Rect part = rect.intersection(bounds);
-            if (part.isNull() || part.isEmpty()) continue;
-            // A tile inside a rectangle repainted whole is painted there.
-            const bool covered = std::any_of(changes->whole.begin(), changes->whole.end(), [&](const Rect& w) {
-                return w.minX() <= part.minX() && part.maxX() <= w.maxX() && w.minY() <= part.minY() &&
-                       part.maxY() <= w.maxY();
-            });
-            if (covered) continue;
-            picked.clear();
-            const int last = band(part.maxY() - 0.5);
-            for (int b = band(part.minY()); b <= last; ++b) {
-                const auto& in = inBand[static_cast<std::size_t>(b)];
-                picked.insert(picked.end(), in.begin(), in.end());
-            }
-            if (band(part.minY()) != last) {
-                std::sort(picked.begin(), picked.end());
-                picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
-            }
-            candidates.clear();
-            for (std::size_t i : picked) candidates.push_back(flakes[i]);
-            GraphicsContext::StateGuard guard(context);
-            context.clipToRect(part);
-            context.clearRect(part);
-            SnowArtwork::renderFlakes(candidates, context, worldFrame_, part.offsetBy(origin.x, origin.y));
+        const auto surface = context.pixelSurface();
+        if (surface && surface->dx == 0 && surface->dy == 0 && onGrid(changes->tiles, bounds.width(), bounds.height())) {
+            paintTiles(*surface, size, changes->tiles);
+        } else {
+            paintTiles(context, bounds, *changes);
         }
     }
     // Each in a plain rectangle of its own: cut by a clip, some drawing comes out a little
@@ -173,6 +150,79 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
         context.clipToRect(part);
         context.clearRect(part);
         SnowArtwork::render(*scene_, context, worldFrame_, true, part.offsetBy(origin.x, origin.y));
+    }
+}
+
+void SnowCanvas::paintTiles(GraphicsContext& context, const Rect& bounds, const Changes& changes) const {
+    const Point origin = worldFrame_.origin;
+    // Flakes by band of tile rows, each band keeping the drawing order.
+    const std::vector<const Flake*> flakes = SnowArtwork::drawnFlakes(*scene_, worldFrame_);
+    const int bands = static_cast<int>(clampToInteger(std::ceil(bounds.height() / TileMask::defaultTileSize), 1, 100'000));
+    const auto band = [&](double y) {
+        return static_cast<int>(clampToInteger(std::floor(y / TileMask::defaultTileSize), 0, bands - 1));
+    };
+    std::vector<std::vector<std::size_t>> inBand(static_cast<std::size_t>(bands));
+    for (std::size_t i = 0; i < flakes.size(); ++i) {
+        const double reach = SnowArtwork::flakeReach(*flakes[i]) + 1;
+        const double y = flakes[i]->p.y - origin.y;
+        if (!(y + reach > 0 && y - reach < bounds.height())) continue;
+        for (int b = band(y - reach); b <= band(y + reach); ++b) inBand[static_cast<std::size_t>(b)].push_back(i);
+    }
+    std::vector<std::size_t> picked;
+    std::vector<const Flake*> candidates;
+    for (const Rect& rect : changes.tiles) {
+        const Rect part = rect.intersection(bounds);
+        if (part.isNull() || part.isEmpty()) continue;
+        // A tile inside a rectangle repainted whole is painted there.
+        const bool covered = std::any_of(changes.whole.begin(), changes.whole.end(), [&](const Rect& w) {
+            return w.minX() <= part.minX() && part.maxX() <= w.maxX() && w.minY() <= part.minY() &&
+                   part.maxY() <= w.maxY();
+        });
+        if (covered) continue;
+        picked.clear();
+        const int last = band(part.maxY() - 0.5);
+        for (int b = band(part.minY()); b <= last; ++b) {
+            const auto& in = inBand[static_cast<std::size_t>(b)];
+            picked.insert(picked.end(), in.begin(), in.end());
+        }
+        if (band(part.minY()) != last) {
+            std::sort(picked.begin(), picked.end());
+            picked.erase(std::unique(picked.begin(), picked.end()), picked.end());
+        }
+        candidates.clear();
+        for (std::size_t i : picked) candidates.push_back(flakes[i]);
+        const Rect area = part.offsetBy(origin.x, origin.y);
+        GraphicsContext::StateGuard guard(context);
+        context.clipToRect(part);
+        context.clearRect(part);
+        SnowArtwork::renderFlakes(candidates, context, worldFrame_, area);
+    }
+}
+
+void SnowCanvas::paintTiles(const PixelSurface& surface, const Size& size, const std::vector<Rect>& tiles) const {
+    // Every changed tile is cleared, then every flake that reaches one is drawn once, kept to the
+    // changed tiles by their mask.
+    const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
+    const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
+    TileMask mask(width, height);
+    for (const Rect& r : tiles) {
+        mask.add(r);
+        const auto i = [](double v) { return static_cast<int>(clampToInteger(v, -1'000'000, 1'000'000)); };
+        PixelRaster::clear(surface, i(r.minX()), i(r.minY()), i(r.maxX()), i(r.maxY()));
+    }
+    PixelSurface world = surface;
+    world.x1 = std::min(world.x1, width);
+    world.y1 = std::min(world.y1, height);
+    world.mask = mask.marks();
+    world.maskTile = mask.tileSize();
+    world.maskColumns = mask.columns();
+    world.dx -= worldFrame_.minX();
+    world.dy -= worldFrame_.minY();
+    for (const Flake* flake : SnowArtwork::drawnFlakes(*scene_, worldFrame_)) {
+        const double reach = SnowArtwork::flakeReach(*flake) + 1;
+        const Rect picture{flake->p.x - worldFrame_.minX() - reach, flake->p.y - worldFrame_.minY() - reach, 2 * reach,
+                           2 * reach};
+        if (mask.touches(picture)) SnowArtwork::drawFlake(*flake, world);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Geometry.h"
+#include "platform/gfx/PixelRaster.h"
 #include "snow/art/SceneFootprint.h"
 
 class QPainter;
@@ -71,6 +72,9 @@ public:
 private:
     void paint(QPainter* painter, const Size& size, const Changes* changes) const;
     void paintContent(GraphicsContext& context, const Rect& bounds) const;
+    // The changed tiles with only their own flakes: through the context, or straight into pixels.
+    void paintTiles(GraphicsContext& context, const Rect& bounds, const Changes& changes) const;
+    void paintTiles(const PixelSurface& surface, const Size& size, const std::vector<Rect>& tiles) const;
 
     const SnowScene* scene_;
     Rect worldFrame_;

@@ -198,7 +198,7 @@ TEST(SnowCanvasIncremental, NewSizeAndInvalidateRedrawEverything) {
 }
 
 TEST(TileMask, MergesRectanglesOntoWholeTiles) {
-    TileMask mask(100, 40);
+    TileMask mask(100, 40, 16);
     EXPECT_TRUE(mask.isEmpty());
     EXPECT_TRUE(mask.rects().empty());
     mask.add({3.5, 2, 4, 4});      // tile (0, 0)
@@ -207,15 +207,15 @@ TEST(TileMask, MergesRectanglesOntoWholeTiles) {
     mask.add({90, 35, 100, 100});  // past the corner: the partial tile (5, 2)
     EXPECT_EQ(mask.rects(), (std::vector<Rect>{{0, 0, 16, 16}, {16, 16, 16, 16}, {0, 32, 16, 8}, {80, 32, 20, 8}}));
 
-    TileMask column(64, 64);
+    TileMask column(64, 64, 16);
     column.add({16, 0, 10, 60});  // one column of four tiles: one rectangle a row
     EXPECT_EQ(column.rects(),
               (std::vector<Rect>{{16, 0, 16, 16}, {16, 16, 16, 16}, {16, 32, 16, 16}, {16, 48, 16, 16}}));
-    TileMask row(64, 64);
+    TileMask row(64, 64, 16);
     row.add({0, 20, 64, 4});  // one row: one run
     EXPECT_EQ(row.rects(), (std::vector<Rect>{{0, 16, 64, 16}}));
 
-    TileMask edge(64, 64);
+    TileMask edge(64, 64, 16);
     edge.add({16, 16, 16, 16});  // exactly one tile, its far edges excluded
     EXPECT_EQ(edge.rects(), (std::vector<Rect>{{16, 16, 16, 16}}));
 }

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QRegion>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"
@@ -15,6 +17,8 @@
 #include "platform/desktop/ReduceMotion.h"
 #include "platform/desktop/ScreenWatcher.h"
 #include "platform/desktop/SleepWatcher.h"
+#include "platform/desktop/X11.h"
+#include "platform/x11/XcbSharedImage.h"
 #include "snow/SnowScene.h"
 #include "snow/art/SnowCanvas.h"
 
@@ -27,6 +31,8 @@ namespace {
 // there, and the window asks the toolkit to show only that part; nothing when nothing moved.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
+    static constexpr int shownTileSize = 16;
+
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
         : canvas_(scene, worldFrame),
           scale_(scale),
@@ -34,25 +40,51 @@ public:
                    static_cast<int>(clampToInteger(std::ceil(worldFrame.height()), 1, 100'000)),
                    QImage::Format_ARGB32_Premultiplied) {
         picture_.fill(Qt::transparent);
+        // On X11 at one pixel a point the frames go straight to the window (see shareWithServer),
+        // without the toolkit painting.
+        if (scale_ == 1 && x11::connection() != nullptr) setAttribute(Qt::WA_PaintOnScreen);
     }
 
     // Brings the picture up to the scene and marks the changed part for showing; returns it.
     QRegion markChanges() {
-        if (picture_.isNull()) return {};
+        shareWithServer();
+        if (shared_) shared_->waitForServer();
+        QImage& picture = shared_ ? shared_->image() : picture_;
+        if (picture.isNull()) return {};
         const SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
         if (changes.isEmpty()) return {};
         {
-            QPainter painter(&picture_);
+            QPainter painter(&picture);
             canvas_.draw(&painter, canvas_.worldFrame().size, changes);
         }
-        QRegion region = toolkitRegion(changes.tiles, true);
+        const std::vector<Rect> shown = shownTiles(changes.tiles);
+        if (shared_) {
+            std::vector<QRect> rects = pixelRects(shown);
+            const std::vector<QRect> whole = pixelRects(changes.whole);
+            rects.insert(rects.end(), whole.begin(), whole.end());
+            shared_->put(rects);
+            QRegion region;
+            region.setRects(rects.data(), static_cast<int>(rects.size()));
+            return region;
+        }
+        QRegion region = toolkitRegion(shown, true);
         region += toolkitRegion(changes.whole, false);
         update(region);
         return region;
     }
 
+    QPaintEngine* paintEngine() const override {
+        return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : OverlayWindow::paintEngine();
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override {
+        if (testAttribute(Qt::WA_PaintOnScreen)) {
+            // Exposed again: the shared image still holds the picture.
+            shareWithServer();
+            if (shared_) shared_->put({event->region().begin(), event->region().end()});
+            return;
+        }
         QPainter painter(this);
         // The image counts device pixels; the painter counts the toolkit's units.
         painter.scale(1 / scale_, 1 / scale_);
@@ -64,6 +96,48 @@ protected:
     }
 
 private:
+    // Moves the picture into memory shared with the X server once the window exists; when that
+    // cannot be had, the toolkit paints the window from the picture as usual.
+    void shareWithServer() {
+        if (shared_ || !testAttribute(Qt::WA_PaintOnScreen) || nativeId() == 0) return;
+        shared_ = xcb::SharedImage::create(x11::connection(), nativeId(), picture_.width(), picture_.height());
+        if (!shared_) {
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            update();
+            return;
+        }
+        QImage& image = shared_->image();
+        for (int y = 0; y < picture_.height(); ++y) {
+            std::memcpy(image.scanLine(y), picture_.constScanLine(y), static_cast<std::size_t>(picture_.bytesPerLine()));
+        }
+        picture_ = QImage();
+    }
+
+    // Whole-pixel rectangles of the view (one pixel a point), clipped to it.
+    std::vector<QRect> pixelRects(const std::vector<Rect>& rects) const {
+        std::vector<QRect> out;
+        out.reserve(rects.size());
+        for (const Rect& r : rects) {
+            const auto edge = [](double v, bool up) {
+                return static_cast<int>(clampToInteger(up ? std::ceil(v) : std::floor(v), -1'000'000, 1'000'000));
+            };
+            const int x0 = edge(r.minX(), false), y0 = edge(r.minY(), false);
+            const int x1 = edge(r.maxX(), true), y1 = edge(r.maxY(), true);
+            if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
+        }
+        return out;
+    }
+
+    // The changed tiles on a coarser grid: every rectangle shown costs the toolkit and the X server
+    // a request of its own, and a few more pixels copied cost less than many more requests.
+    std::vector<Rect> shownTiles(const std::vector<Rect>& tiles) const {
+        const Size size = canvas_.worldFrame().size;
+        TileMask coarse(static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000)),
+                        static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000)), shownTileSize);
+        for (const Rect& r : tiles) coarse.add(r);
+        return coarse.rects();
+    }
+
     // The rectangles in the toolkit's units; `banded` rectangles come row by row, each row from
     // the left, without overlaps, and make a region at once.
     QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
@@ -92,7 +166,9 @@ private:
 
     SnowCanvas canvas_;
     double scale_;
+    // The picture, unless it lives in memory shared with the server.
     QImage picture_;
+    std::unique_ptr<xcb::SharedImage> shared_;
 };
 
 // The snow window of one screen.

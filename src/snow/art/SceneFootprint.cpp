@@ -294,8 +294,13 @@ TileMask::TileMask(int width, int height, int tileSize)
 
 bool TileMask::span(const Rect& rect, int& c0, int& r0, int& c1, int& r1) const {
     if (!rect.isFinite() || rect.isEmpty() || columns_ == 0 || rows_ == 0) return false;
+    // floor(v / tileSize) within [-1, count], without a call into the maths library.
     const auto tile = [this](double v, int count) {
-        return static_cast<int>(clampToInteger(std::floor(v / tileSize_), -1, count));
+        const double t = v / tileSize_;
+        if (!(t > -1)) return -1;  // NaN too
+        if (!(t < count)) return count;
+        const int i = static_cast<int>(t);
+        return t < i ? i - 1 : i;
     };
     c0 = std::max(tile(rect.minX(), columns_), 0);
     r0 = std::max(tile(rect.minY(), rows_), 0);

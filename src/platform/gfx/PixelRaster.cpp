@@ -23,6 +23,17 @@ namespace PixelRaster {
 
 namespace {
 
+// floor and ceil of a value already known to lie well inside the int range, without a call into
+// the maths library.
+inline int floorOf(double v) {
+    const int i = static_cast<int>(v);
+    return v < i ? i - 1 : i;
+}
+inline int ceilOf(double v) {
+    const int i = static_cast<int>(v);
+    return v > i ? i + 1 : i;
+}
+
 // The pixels a box of device coordinates touches, inside the writable part; false when none.
 bool pixelSpan(const PixelSurface& s, double minX, double minY, double maxX, double maxY, int& x0, int& y0, int& x1,
                int& y1) {
@@ -85,7 +96,7 @@ void fillEllipse(const PixelSurface& s, const AffineTransform& map, const Rgba& 
     if (!(std::abs(det) > 1e-12)) return;
     // Pixels to the unit disc's space.
     const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
-    const double ex = std::hypot(a, c), ey = std::hypot(b, d);
+    const double ex = std::sqrt(a * a + c * c), ey = std::sqrt(b * b + d * d);
     int x0, y0, x1, y1;
     if (!pixelSpan(s, ox - ex, oy - ey, ox + ex, oy + ey, x0, y0, x1, y1)) return;
     // Each pixel row is cut into a few scanlines; on each the ellipse covers one run of x, found
@@ -120,12 +131,13 @@ void fillEllipse(const PixelSurface& s, const AffineTransform& map, const Rgba& 
             solidHi = std::min(solidHi, right[k]);
         }
         if (!(lo < hi)) continue;
-        const int first = static_cast<int>(clampToInteger(std::floor(lo), x0, x1));
-        const int last = static_cast<int>(clampToInteger(std::ceil(hi), x0, x1));
+        // Bounded by the writable columns first (a NaN takes the bound), so the conversions are safe.
+        const int first = std::clamp(floorOf(std::max(x0 - 1.0, lo)), x0, x1);
+        const int last = std::clamp(ceilOf(std::min(x1 + 1.0, hi)), x0, x1);
         int solidFirst = last, solidLast = last;
         if (solidLo < solidHi) {
-            solidFirst = static_cast<int>(clampToInteger(std::ceil(solidLo), first, last));
-            solidLast = static_cast<int>(clampToInteger(std::floor(solidHi), solidFirst, last));
+            solidFirst = std::clamp(ceilOf(std::max(x0 - 1.0, solidLo)), first, last);
+            solidLast = std::clamp(floorOf(std::min(x1 + 1.0, solidHi)), solidFirst, last);
         }
         std::uint32_t* row = s.bits + y * s.stride;
         forEachRun(s, y, first, last, [&](int from, int to) {
@@ -175,7 +187,8 @@ void strokeLine(const PixelSurface& s, const AffineTransform& map, Point from, P
                 const double cx = x + 0.5;
                 double t = length2 > 0 ? ((cx - p.x) * vx + (cy - p.y) * vy) / length2 : 0;
                 t = std::clamp(t, 0.0, 1.0);
-                const double distance = std::hypot(cx - (p.x + t * vx), cy - (p.y + t * vy));
+                const double ex = cx - (p.x + t * vx), ey = cy - (p.y + t * vy);
+                const double distance = std::sqrt(ex * ex + ey * ey);
                 // The part of a pixel-wide window around the centre that the band of the line covers.
                 const double coverage = std::min(distance + 0.5, half) - std::max(distance - 0.5, -half);
                 if (coverage > 0) blend(row[x], paint, std::min(coverage, 1.0));

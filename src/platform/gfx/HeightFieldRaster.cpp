@@ -1,0 +1,173 @@
+#include "platform/gfx/HeightFieldRaster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/gfx/PixelBlend.h"
+
+namespace quill::PixelRaster {
+
+namespace {
+
+// Vertical strips sampled across a pixel: within one pixel a bed's surface is close to straight,
+// so four strips, each covered exactly from top to bottom, come within about a percent of the area.
+constexpr int stripsPerPixel = 4;
+
+// A strip's share of its pixel's width inside the field and the clip, and the y it covers there.
+struct Strip {
+    double weight = 0, top = 0, bottom = 0;
+};
+
+// The length of [a0, a1] inside [b0, b1]; 0 when they do not meet.
+double overlap(double a0, double a1, double b0, double b1) {
+    return std::max(std::min(a1, b1) - std::max(a0, b0), 0.0);
+}
+
+// A quadratic curve from (x0, y0) to (x1, y1) bending toward (cx, cy), x growing along it.
+struct Segment {
+    double x0, y0, cx, cy, x1, y1;
+};
+
+// The outline's curve piece by piece: segment i < n ends at the midpoint after point i with that
+// point as control (from the first point for i = 0); segment n is the line to the last point.
+Segment segmentOf(std::span<const Point> p, std::size_t i) {
+    const std::size_t n = p.size() - 1;
+    const auto mid = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+    if (i >= n) {
+        const Point a = mid(p[n - 1], p[n]);
+        const Point c = mid(a, p[n]);
+        return {a.x, a.y, c.x, c.y, p[n].x, p[n].y};
+    }
+    const Point a = i == 0 ? p[0] : mid(p[i - 1], p[i]);
+    const Point b = mid(p[i], p[i + 1]);
+    return {a.x, a.y, p[i].x, p[i].y, b.x, b.y};
+}
+
+// The segment's y at x (within its x range): x(t) grows with t, so the root of x(t) = x where the
+// curve goes rightward is the one; written so that it stays exact as the curve nears a line in x.
+double segmentY(const Segment& s, double x) {
+    const double a = s.x0 - 2 * s.cx + s.x1;
+    const double b = 2 * (s.cx - s.x0);
+    const double c = s.x0 - x;
+    const double root = b + std::sqrt(std::max(b * b - 4 * a * c, 0.0));
+    const double t = root > 0 ? std::clamp(-2 * c / root, 0.0, 1.0) : 0.0;
+    const double u = 1 - t;
+    return u * u * s.y0 + 2 * u * t * s.cy + t * t * s.y1;
+}
+
+// The gradient's colour at user-space y, padded with the end colours.
+Rgba colorAt(const VerticalGradient& g, double y) {
+    double t = (y - g.startY) / (g.endY - g.startY);
+    if (std::isnan(t)) t = 0;
+    const auto stops = g.stops;
+    if (t <= stops.front().location) return stops.front().color;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (t < stops[i].location) {
+            const GradientStop& s0 = stops[i - 1];
+            const GradientStop& s1 = stops[i];
+            const double f = (t - s0.location) / (s1.location - s0.location);
+            const auto mix = [f](double a, double b) { return a + (b - a) * f; };
+            return {mix(s0.color.red, s1.color.red), mix(s0.color.green, s1.color.green),
+                    mix(s0.color.blue, s1.color.blue), mix(s0.color.alpha, s1.color.alpha)};
+        }
+    }
+    return stops.back().color;
+}
+
+// A box in device coordinates.
+struct Box {
+    double x0, y0, x1, y1;
+};
+
+}  // namespace
+
+void fillHeightField(const PixelSurface& s, const HeightField& field, const ClipArea& clip,
+                     const VerticalGradient& gradient) {
+    const auto points = field.outline;
+    if (s.bits == nullptr || points.size() < 2 || gradient.stops.empty()) return;
+    for (const double v : {s.dx, s.dy, field.baseline, gradient.startY, gradient.endY}) {
+        if (!std::isfinite(v)) return;
+    }
+    if (!(gradient.endY != gradient.startY) || !clip.rect.isFinite()) return;
+    if (clip.extra && !clip.extra->isFinite()) return;
+    double top = field.baseline, bottom = field.baseline;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i].isFinite() || (i > 0 && points[i].x < points[i - 1].x)) return;
+        top = std::min(top, points[i].y);
+        bottom = std::max(bottom, points[i].y);
+    }
+
+    // Device coordinates from here on. The curve stays within its control points, so the field
+    // lies inside [first x, last x] x [top, bottom].
+    const double ox = s.dx, oy = s.dy;
+    const double base = field.baseline + oy;
+    const auto deviceBox = [&](const Rect& r) {
+        return Box{r.minX() + ox, r.minY() + oy, r.maxX() + ox, r.maxY() + oy};
+    };
+    const Box area = deviceBox(clip.rect);
+    constexpr double far = std::numeric_limits<double>::infinity();
+    const Box extra = clip.extra ? deviceBox(*clip.extra) : Box{-far, -far, far, far};
+    const Box drawn{std::max({points.front().x + ox, area.x0, extra.x0}), std::max({top + oy, area.y0, extra.y0}),
+                    std::min({points.back().x + ox, area.x1, extra.x1}), std::min({bottom + oy, area.y1, extra.y1})};
+    if (!(drawn.x0 < drawn.x1) || !(drawn.y0 < drawn.y1)) return;
+    const int x0 = static_cast<int>(clampToInteger(std::floor(drawn.x0), s.x0, s.x1));
+    const int x1 = static_cast<int>(clampToInteger(std::ceil(drawn.x1), s.x0, s.x1));
+    const int y0 = static_cast<int>(clampToInteger(std::floor(drawn.y0), s.y0, s.y1));
+    const int y1 = static_cast<int>(clampToInteger(std::ceil(drawn.y1), s.y0, s.y1));
+    if (x0 >= x1 || y0 >= y1) return;
+
+    // Kept between calls: beds are filled every frame.
+    thread_local std::vector<Box> holes;
+    thread_local std::vector<Strip> strips;
+    holes.clear();
+    for (const Rect& hole : clip.holes) {
+        if (!hole.isFinite()) continue;
+        const Box b = deviceBox(hole);
+        if (b.x0 < x1 && b.x1 > x0 && b.y0 < y1 && b.y1 > y0) holes.push_back(b);
+    }
+
+    // Each strip covers one run of y, between the curve at the middle of the strip's part inside
+    // the field and the clip, and the baseline, cut to the clip's rectangles. Cutting the strips
+    // themselves, rather than multiplying coverages, keeps a clip edge that lies on the field's
+    // edge (its ends, the surface's top, the baseline) from thinning that pixel.
+    const auto columns = static_cast<std::size_t>(x1 - x0);
+    strips.resize(columns * stripsPerPixel);
+    std::size_t index = 0;
+    Segment segment = segmentOf(points, index);
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        const double left = x0 + static_cast<double>(i) / stripsPerPixel;
+        const double from = std::max(left, drawn.x0), to = std::min(left + 1.0 / stripsPerPixel, drawn.x1);
+        Strip& strip = strips[i];
+        strip.weight = std::max(to - from, 0.0);
+        if (strip.weight == 0) continue;
+        const double x = (from + to) / 2 - ox;
+        while (segment.x1 < x && index + 1 < points.size()) segment = segmentOf(points, ++index);
+        const double y = segmentY(segment, x) + oy;
+        strip.top = std::max(std::min(y, base), drawn.y0);
+        strip.bottom = std::min(std::max(y, base), drawn.y1);
+    }
+
+    for (int y = y0; y < y1; ++y) {
+        const double rowTop = y, rowBottom = y + 1.0;
+        // The colour at the pixels' centre, as the painter samples a gradient.
+        Paint paint;
+        if (!preparePaint(s, colorAt(gradient, y + 0.5 - oy), paint)) continue;
+        std::uint32_t* row = s.bits + y * s.stride;
+        for (int x = x0; x < x1; ++x) {
+            const Strip* strip = &strips[static_cast<std::size_t>(x - x0) * stripsPerPixel];
+            double coverage = 0;
+            for (int k = 0; k < stripsPerPixel; ++k) {
+                coverage += strip[k].weight * overlap(strip[k].top, strip[k].bottom, rowTop, rowBottom);
+            }
+            // A hole takes the part of the pixel it covers, as an antialiased clip would.
+            for (const Box& h : holes) {
+                coverage *= 1 - overlap(x, x + 1.0, h.x0, h.x1) * overlap(rowTop, rowBottom, h.y0, h.y1);
+            }
+            if (coverage > 0) blend(row[x], paint, std::min(coverage, 1.0));
+        }
+    }
+}
+
+}  // namespace quill::PixelRaster

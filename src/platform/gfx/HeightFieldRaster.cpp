@@ -13,11 +13,21 @@ namespace {
 
 // Vertical strips sampled across a pixel: within one pixel a bed's surface is close to straight,
 // so four strips, each covered exactly from top to bottom, come within about a percent of the area.
-constexpr int stripsPerPixel = 4;
+constexpr std::size_t stripsPerPixel = 4;
 
 // A strip's share of its pixel's width inside the field and the clip, and the y it covers there.
 struct Strip {
     double weight = 0, top = 0, bottom = 0;
+};
+
+// What the strips of one pixel column cover together: their width, the y all of them cover and
+// the y any of them does, so most pixels need no strip of their own.
+struct Column {
+    double weight = 0;
+    double fullTop = -std::numeric_limits<double>::infinity();
+    double fullBottom = std::numeric_limits<double>::infinity();
+    double anyTop = std::numeric_limits<double>::infinity();
+    double anyBottom = -std::numeric_limits<double>::infinity();
 };
 
 // The length of [a0, a1] inside [b0, b1]; 0 when they do not meet.
@@ -25,9 +35,43 @@ double overlap(double a0, double a1, double b0, double b1) {
     return std::max(std::min(a1, b1) - std::max(a0, b0), 0.0);
 }
 
-// A quadratic curve from (x0, y0) to (x1, y1) bending toward (cx, cy), x growing along it.
-struct Segment {
-    double x0, y0, cx, cy, x1, y1;
+// A quadratic curve from a to b bending toward c, x growing along it, as polynomials in t:
+// x(t) = x0 + t (bx + t ax), y(t) = y0 + t (by + t ay).
+class Segment {
+public:
+    Segment(Point a, Point c, Point b)
+        : x1(b.x),
+          x0_(a.x),
+          ax_(a.x - 2 * c.x + b.x),
+          bx_(2 * (c.x - a.x)),
+          y0_(a.y),
+          ay_(a.y - 2 * c.y + b.y),
+          by_(2 * (c.y - a.y)),
+          // Evenly spaced points make x all but linear in t: a division then finds t.
+          straight_(std::abs(ax_) <= 1e-9 * bx_),
+          inverseBx_(bx_ > 0 ? 1 / bx_ : 0) {}
+
+    // y at x (within the segment's x range). Of the roots of x(t) = x, the one where x grows; the
+    // form used stays exact as the curve nears a line in x.
+    double y(double x) const {
+        const double c = x0_ - x;
+        double t;
+        if (straight_) {
+            t = -c * inverseBx_;
+        } else {
+            const double root = bx_ + std::sqrt(std::max(bx_ * bx_ - 4 * ax_ * c, 0.0));
+            t = root > 0 ? -2 * c / root : 0.0;
+        }
+        t = std::clamp(t, 0.0, 1.0);
+        return y0_ + t * (by_ + t * ay_);
+    }
+
+    double x1;
+
+private:
+    double x0_, ax_, bx_, y0_, ay_, by_;
+    bool straight_;
+    double inverseBx_;
 };
 
 // The outline's curve piece by piece: segment i < n ends at the midpoint after point i with that
@@ -37,24 +81,9 @@ Segment segmentOf(std::span<const Point> p, std::size_t i) {
     const auto mid = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
     if (i >= n) {
         const Point a = mid(p[n - 1], p[n]);
-        const Point c = mid(a, p[n]);
-        return {a.x, a.y, c.x, c.y, p[n].x, p[n].y};
+        return {a, mid(a, p[n]), p[n]};
     }
-    const Point a = i == 0 ? p[0] : mid(p[i - 1], p[i]);
-    const Point b = mid(p[i], p[i + 1]);
-    return {a.x, a.y, p[i].x, p[i].y, b.x, b.y};
-}
-
-// The segment's y at x (within its x range): x(t) grows with t, so the root of x(t) = x where the
-// curve goes rightward is the one; written so that it stays exact as the curve nears a line in x.
-double segmentY(const Segment& s, double x) {
-    const double a = s.x0 - 2 * s.cx + s.x1;
-    const double b = 2 * (s.cx - s.x0);
-    const double c = s.x0 - x;
-    const double root = b + std::sqrt(std::max(b * b - 4 * a * c, 0.0));
-    const double t = root > 0 ? std::clamp(-2 * c / root, 0.0, 1.0) : 0.0;
-    const double u = 1 - t;
-    return u * u * s.y0 + 2 * u * t * s.cy + t * t * s.y1;
+    return {i == 0 ? p[0] : mid(p[i - 1], p[i]), p[i], mid(p[i], p[i + 1])};
 }
 
 // The gradient's colour at user-space y, padded with the end colours.
@@ -121,6 +150,7 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     // Kept between calls: beds are filled every frame.
     thread_local std::vector<Box> holes;
     thread_local std::vector<Strip> strips;
+    thread_local std::vector<Column> spans;
     holes.clear();
     for (const Rect& hole : clip.holes) {
         if (!hole.isFinite()) continue;
@@ -134,38 +164,65 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     // edge (its ends, the surface's top, the baseline) from thinning that pixel.
     const auto columns = static_cast<std::size_t>(x1 - x0);
     strips.resize(columns * stripsPerPixel);
+    spans.resize(columns);
+    Strip* const strip = strips.data();
+    Column* const span = spans.data();
     std::size_t index = 0;
     Segment segment = segmentOf(points, index);
-    for (std::size_t i = 0; i < strips.size(); ++i) {
-        const double left = x0 + static_cast<double>(i) / stripsPerPixel;
-        const double from = std::max(left, drawn.x0), to = std::min(left + 1.0 / stripsPerPixel, drawn.x1);
-        Strip& strip = strips[i];
-        strip.weight = std::max(to - from, 0.0);
-        if (strip.weight == 0) continue;
-        const double x = (from + to) / 2 - ox;
-        while (segment.x1 < x && index + 1 < points.size()) segment = segmentOf(points, ++index);
-        const double y = segmentY(segment, x) + oy;
-        strip.top = std::max(std::min(y, base), drawn.y0);
-        strip.bottom = std::min(std::max(y, base), drawn.y1);
+    for (std::size_t j = 0; j < columns; ++j) {
+        Column column;
+        for (std::size_t k = 0; k < stripsPerPixel; ++k) {
+            const double left = x0 + static_cast<double>(j) + static_cast<double>(k) / stripsPerPixel;
+            const double from = std::max(left, drawn.x0), to = std::min(left + 1.0 / stripsPerPixel, drawn.x1);
+            Strip& here = strip[j * stripsPerPixel + k];
+            here.weight = std::max(to - from, 0.0);
+            if (here.weight == 0) continue;
+            const double x = (from + to) / 2 - ox;
+            while (segment.x1 < x && index + 1 < points.size()) segment = segmentOf(points, ++index);
+            const double y = segment.y(x) + oy;
+            here.top = std::max(std::min(y, base), drawn.y0);
+            here.bottom = std::min(std::max(y, base), drawn.y1);
+            column.weight += here.weight;
+            column.fullTop = std::max(column.fullTop, here.top);
+            column.fullBottom = std::min(column.fullBottom, here.bottom);
+            column.anyTop = std::min(column.anyTop, here.top);
+            column.anyBottom = std::max(column.anyBottom, here.bottom);
+        }
+        span[j] = column;
     }
 
+    const std::span<const Box> holeList = holes;
     for (int y = y0; y < y1; ++y) {
         const double rowTop = y, rowBottom = y + 1.0;
         // The colour at the pixels' centre, as the painter samples a gradient.
         Paint paint;
         if (!preparePaint(s, colorAt(gradient, y + 0.5 - oy), paint)) continue;
+        // The whole colour, as blending it over a transparent pixel gives it: most of a bed lies
+        // on nothing else.
+        std::uint32_t solid = 0;
+        blend(solid, paint, 1);
         std::uint32_t* row = s.bits + y * s.stride;
         for (int x = x0; x < x1; ++x) {
-            const Strip* strip = &strips[static_cast<std::size_t>(x - x0) * stripsPerPixel];
-            double coverage = 0;
-            for (int k = 0; k < stripsPerPixel; ++k) {
-                coverage += strip[k].weight * overlap(strip[k].top, strip[k].bottom, rowTop, rowBottom);
+            const auto j = static_cast<std::size_t>(x - x0);
+            const Column& column = span[j];
+            if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;
+            double coverage = column.weight;
+            if (!(column.fullTop <= rowTop && column.fullBottom >= rowBottom)) {
+                const Strip* run = &strip[j * stripsPerPixel];
+                coverage = 0;
+                for (std::size_t k = 0; k < stripsPerPixel; ++k) {
+                    coverage += run[k].weight * overlap(run[k].top, run[k].bottom, rowTop, rowBottom);
+                }
             }
             // A hole takes the part of the pixel it covers, as an antialiased clip would.
-            for (const Box& h : holes) {
+            for (const Box& h : holeList) {
                 coverage *= 1 - overlap(x, x + 1.0, h.x0, h.x1) * overlap(rowTop, rowBottom, h.y0, h.y1);
             }
-            if (coverage > 0) blend(row[x], paint, std::min(coverage, 1.0));
+            if (coverage >= 1 && row[x] == 0) {
+                row[x] = solid;
+            } else if (coverage > 0) {
+                blend(row[x], paint, std::min(coverage, 1.0));
+            }
         }
     }
 }

@@ -11,7 +11,10 @@
 #include "platform/gfx/RenderedImage.h"
 
 using namespace quill;
+using quill::testing::difference;
+using quill::testing::ImageDifference;
 using quill::testing::render;
+using quill::testing::renderFineThroughPainter;
 
 namespace {
 
@@ -75,19 +78,12 @@ QImage byHand(const Scene& s, std::optional<Rect> contextClip = std::nullopt) {
     });
 }
 
-// The same shape through the painter, `scale` times finer, averaged back to pixels. A first clip
-// path with a notch in a corner keeps every later clip antialiased (a clip covering the whole image
-// would count as a rectangle, and rectangles are rounded to whole pixels). The painter multiplies
-// the coverage of clips whose edges meet, thinning such rows, so the rectangles reach a pixel past
-// the field where their edges lie on its top or its baseline: that changes no area.
-QImage byPainter(const Scene& s, int scale) {
-    const QImage fine = render(240 * scale, 120 * scale, [&](GraphicsContext& ctx) {
-        ctx.scale(scale, scale);
+// The same shape through the painter, four times finer. The painter multiplies the coverage of
+// clips whose edges meet, thinning such rows, so the rectangles reach a pixel past the field
+// where their edges lie on its top or its baseline: that changes no area.
+QImage byPainter(const Scene& s) {
+    return renderFineThroughPainter(240, 120, 4, [&](GraphicsContext& ctx) {
         prepare(s, ctx);
-        ctx.beginPath();
-        ctx.addRect({-100, -100, 500, 500});
-        ctx.addRect({-s.offset.x, -s.offset.y, 1, 1});
-        ctx.clipToPath(FillRule::evenOdd);
         ASSERT_FALSE(ctx.pixelSurface());
         const Bed& b = s.bed;
         const Rect rect = clipOf(s).rect;
@@ -114,48 +110,6 @@ QImage byPainter(const Scene& s, int scale) {
         ctx.clipToPath();
         ctx.drawLinearGradient(powder, {0, b.top}, {0, b.base}, GradientExtension::both);
     });
-    if (scale == 1) return fine;
-    QImage image(240, 120, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < 120; ++y) {
-        for (int x = 0; x < 240; ++x) {
-            std::uint32_t result = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                int sum = 0;
-                for (int j = 0; j < scale; ++j) {
-                    const auto* row = reinterpret_cast<const std::uint32_t*>(fine.constScanLine(y * scale + j));
-                    for (int i = 0; i < scale; ++i) sum += static_cast<int>((row[x * scale + i] >> shift) & 0xff);
-                }
-                result |= static_cast<std::uint32_t>((sum + scale * scale / 2) / (scale * scale)) << shift;
-            }
-            reinterpret_cast<std::uint32_t*>(image.scanLine(y))[x] = result;
-        }
-    }
-    return image;
-}
-
-struct Difference {
-    int maxChannel = 0;
-    double alphaRatio = 1;  // of the first image's alpha sum to the second's
-};
-
-Difference compare(const QImage& a, const QImage& b) {
-    Difference d;
-    double sumA = 0, sumB = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const std::uint32_t*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const std::uint32_t*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            for (int shift = 0; shift < 32; shift += 8) {
-                const int ca = static_cast<int>((ra[x] >> shift) & 0xff),
-                          cb = static_cast<int>((rb[x] >> shift) & 0xff);
-                d.maxChannel = std::max(d.maxChannel, std::abs(ca - cb));
-            }
-            sumA += ra[x] >> 24;
-            sumB += rb[x] >> 24;
-        }
-    }
-    d.alphaRatio = sumB > 0 ? sumA / sumB : (sumA > 0 ? inf : 1);
-    return d;
 }
 
 bool transparent(const QImage& image, const QRect& area) {
@@ -186,9 +140,9 @@ std::vector<Scene> scenes() {
 // within a quarter pixel, which alone moves edge pixels by up to about 35/255.
 TEST(HeightFieldRaster, MatchesThePainterToTheEye) {
     for (const Scene& s : scenes()) {
-        const QImage painter = byPainter(s, 4);
+        const QImage painter = byPainter(s);
         ASSERT_FALSE(transparent(painter, painter.rect())) << s.name;
-        const Difference d = compare(byHand(s), painter);
+        const ImageDifference d = difference(byHand(s), painter);
         EXPECT_LE(d.maxChannel, 12) << s.name;
         EXPECT_NEAR(d.alphaRatio, 1, 0.02) << s.name;
     }

@@ -150,7 +150,7 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     // Kept between calls: beds are filled every frame.
     thread_local std::vector<Box> holes;
     thread_local std::vector<Strip> strips;
-    thread_local std::vector<Column> spans;
+    thread_local std::vector<Column> covers;
     holes.clear();
     for (const Rect& hole : clip.holes) {
         if (!hole.isFinite()) continue;
@@ -164,9 +164,9 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     // edge (its ends, the surface's top, the baseline) from thinning that pixel.
     const auto columns = static_cast<std::size_t>(x1 - x0);
     strips.resize(columns * stripsPerPixel);
-    spans.resize(columns);
-    Strip* const strip = strips.data();
-    Column* const span = spans.data();
+    covers.resize(columns);
+    Strip* const stripData = strips.data();
+    Column* const columnData = covers.data();
     std::size_t index = 0;
     Segment segment = segmentOf(points, index);
     for (std::size_t j = 0; j < columns; ++j) {
@@ -174,8 +174,8 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
         for (std::size_t k = 0; k < stripsPerPixel; ++k) {
             const double left = x0 + static_cast<double>(j) + static_cast<double>(k) / stripsPerPixel;
             const double from = std::max(left, drawn.x0), to = std::min(left + 1.0 / stripsPerPixel, drawn.x1);
-            Strip& here = strip[j * stripsPerPixel + k];
-            here.weight = std::max(to - from, 0.0);
+            Strip& here = stripData[j * stripsPerPixel + k];
+            here = {std::max(to - from, 0.0), 0, 0};
             if (here.weight == 0) continue;
             const double x = (from + to) / 2 - ox;
             while (segment.x1 < x && index + 1 < points.size()) segment = segmentOf(points, ++index);
@@ -188,7 +188,7 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
             column.anyTop = std::min(column.anyTop, here.top);
             column.anyBottom = std::max(column.anyBottom, here.bottom);
         }
-        span[j] = column;
+        columnData[j] = column;
     }
 
     const std::span<const Box> holeList = holes;
@@ -204,11 +204,11 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
         std::uint32_t* row = s.bits + y * s.stride;
         for (int x = x0; x < x1; ++x) {
             const auto j = static_cast<std::size_t>(x - x0);
-            const Column& column = span[j];
+            const Column& column = columnData[j];
             if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;
             double coverage = column.weight;
             if (!(column.fullTop <= rowTop && column.fullBottom >= rowBottom)) {
-                const Strip* run = &strip[j * stripsPerPixel];
+                const Strip* run = &stripData[j * stripsPerPixel];
                 coverage = 0;
                 for (std::size_t k = 0; k < stripsPerPixel; ++k) {
                     coverage += run[k].weight * overlap(run[k].top, run[k].bottom, rowTop, rowBottom);

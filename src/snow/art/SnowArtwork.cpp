@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
 #include "snow/art/PowderArtwork.h"
 
@@ -78,9 +79,18 @@ void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, Grap
         }
         if (!(base - surfaceTop > 0.3)) continue;
 
+        const Rect visible{lo, surfaceTop, w, base - surfaceTop + 1};
+        const std::optional<Rect> capped =
+            cap ? std::optional<Rect>({lo, cap->minY(), w, base - cap->minY()}) : std::nullopt;
+        if (auto surface = context.pixelSurface()) {
+            // Written straight into the pixels: clipping the painter to these paths costs far more.
+            PixelRaster::fillHeightField(*surface, {outline, base}, {visible, ledge.occluders, capped},
+                                         {powderGradient().stops(), surfaceTop, base});
+            continue;
+        }
         GraphicsContext::StateGuard guard(context);
-        clipVisible({lo, surfaceTop, w, base - surfaceTop + 1}, ledge.occluders, context);
-        if (cap) context.clipToRect({lo, cap->minY(), w, base - cap->minY()});
+        clipVisible(visible, ledge.occluders, context);
+        if (capped) context.clipToRect(*capped);
         context.beginPath();
         context.moveTo(outline.front());
         for (std::size_t i = 1; i < outline.size(); ++i) {

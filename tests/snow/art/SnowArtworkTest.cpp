@@ -299,3 +299,44 @@ TEST(SnowArtwork, ClipVisibleCutsOutOnlyOverlappingOccluders) {
     EXPECT_EQ(alphaAt(cut, 50, 50), 0);
     EXPECT_EQ(alphaAt(cut, 30, 50), 255);
 }
+
+TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
+    struct Case {
+        const char* name;
+        Ledge ledge;
+        bool full;  // filled to capacity, else 6 pt everywhere
+        Point drag;
+    };
+    Ledge occluded = test::openWindow(1, window);
+    occluded.occluders = {{150.4, 120, 60.3, 200}, {260, 147.5, 30, 200}};
+    Ledge capped = test::openWindow(1, window);
+    // On quarter points, so that the finer painter meets no partly covered row at the cap's top
+    // or at the baseline 8 pt under it: it rounds some such clips to whole pixels and thins rows
+    // where two clip edges meet.
+    capped.capAreas = {{0, 150.25, 400, 100}};
+    const std::vector<Case> cases{
+        {"even", test::openWindow(1, window), false, {}},
+        {"full", test::openWindow(1, window), true, {}},
+        {"behind windows", occluded, true, {}},
+        {"capped", capped, true, {}},
+        {"narrow", test::openWindow(1, {180, 150, 26, 100}), false, {}},
+        {"dragged", test::openWindow(1, window), true, {30.5, 6.25}},
+    };
+    for (const Case& c : cases) {
+        auto scene = bedScene({c.ledge}, 6);
+        if (c.full) {
+            for (auto& [id, bed] : scene->editPowder()) {
+                for (int i = 0; i < bed.count(); ++i) bed.levels[i] = Powder::capacity(i);
+            }
+        }
+        scene->setWindowDragOffsets({{1, c.drag}});
+        const QImage hand = renderScene(*scene);
+        // The painter four times finer: at one pixel per unit it flattens curves to a quarter pixel.
+        const QImage painter = quill::testing::renderFineThroughPainter(
+            400, 300, 4, [&](GraphicsContext& ctx) { SnowArtwork::render(*scene, ctx, world, true); });
+        ASSERT_TRUE(anyPixel(hand, {0, 0, 400, 300})) << c.name;
+        const auto d = quill::testing::difference(hand, painter);
+        EXPECT_LE(d.maxChannel, 12) << c.name;
+        EXPECT_NEAR(d.alphaRatio, 1, 0.02) << c.name;
+    }
+}

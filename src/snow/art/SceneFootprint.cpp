@@ -304,9 +304,17 @@ bool TileMask::span(const Rect& rect, int& c0, int& r0, int& c1, int& r1) const 
     };
     c0 = std::max(tile(rect.minX(), columns_), 0);
     r0 = std::max(tile(rect.minY(), rows_), 0);
-    // The last tile holding a pixel of the rectangle (half-open at its far edges).
-    c1 = std::min(tile(std::ceil(rect.maxX()) - 1, columns_), columns_ - 1);
-    r1 = std::min(tile(std::ceil(rect.maxY()) - 1, rows_), rows_ - 1);
+    // The last tile holding a pixel of the rectangle (half-open at its far edges): that of the
+    // pixel just before ceil(max), within one tile of floor(max).
+    const auto lastTile = [&](double max, int count) {
+        const int t = tile(max, count);
+        if (t < 0 || t >= count) return t;
+        const double edge = static_cast<double>(t) * tileSize_;
+        // max lies in [edge, edge + tileSize): its pixel's tile is t, or t - 1 when max is the edge itself.
+        return max > edge ? t : t - 1;
+    };
+    c1 = std::min(lastTile(rect.maxX(), columns_), columns_ - 1);
+    r1 = std::min(lastTile(rect.maxY(), rows_), rows_ - 1);
     return c0 <= c1 && r0 <= r1;
 }
 
@@ -350,19 +358,18 @@ std::vector<Rect> TileMask::rects() const {
     // One band per tile row, its runs from left to right: rows of rectangles in the banded
     // order a toolkit region is built from.
     for (int r = 0; r < rows_; ++r) {
-        for (int c = 0; c < columns_;) {
-            if (!tiles_[static_cast<std::size_t>(r) * columns_ + c]) {
-                ++c;
-                continue;
-            }
-            int e = c;
-            while (e + 1 < columns_ && tiles_[static_cast<std::size_t>(r) * columns_ + e + 1]) ++e;
+        const unsigned char* row = tiles_.data() + static_cast<std::size_t>(r) * columns_;
+        const unsigned char* end = row + columns_;
+        for (const unsigned char* at = std::find(row, end, 1); at != end; at = std::find(at, end, 1)) {
+            const unsigned char* stop = std::find(at, end, 0);
+            const int c = static_cast<int>(at - row);
+            const int e = static_cast<int>(stop - row);
             const double x0 = c * tileSize_;
             const double y0 = r * tileSize_;
-            const double x1 = std::min((e + 1) * tileSize_, width_);
+            const double x1 = std::min(e * tileSize_, width_);
             const double y1 = std::min((r + 1) * tileSize_, height_);
             result.push_back({x0, y0, x1 - x0, y1 - y0});
-            c = e + 1;
+            at = stop;
         }
     }
     return result;

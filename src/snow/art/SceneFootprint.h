@@ -50,6 +50,8 @@ public:
     // One byte a tile, row by row, non-zero where marked.
     const unsigned char* marks() const { return tiles_.data(); }
     int columns() const { return columns_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
     // Tile columns and rows holding part of the rectangle, clipped to the grid; false when none.

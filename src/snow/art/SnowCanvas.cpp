@@ -53,6 +53,7 @@ std::vector<Rect> SnowCanvas::Changes::all() const {
 }
 
 void SnowCanvas::Changes::add(const Changes& later) {
+    mask.reset();
     tiles.insert(tiles.end(), later.tiles.begin(), later.tiles.end());
     whole.insert(whole.end(), later.whole.begin(), later.whole.end());
 }
@@ -62,15 +63,16 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     if (!bounds.isFinite() || bounds.isEmpty()) return {};
     const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
     const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
-    if (preview || decorationsOnly) return {{bounds}, {}};
+    if (preview || decorationsOnly) return {{bounds}, {}, nullptr};
     SceneFootprint now = SceneFootprint::of(*scene_, worldFrame_);
-    TileMask mask(width, height);
+    auto shared = std::make_shared<TileMask>(width, height);
+    TileMask& mask = *shared;
     if (!known_ || footprintSize_ != size) {
         mask.addAll();
         footprint_ = std::move(now);
         footprintSize_ = size;
         known_ = true;
-        return {{}, {bounds}};
+        return {{}, {bounds}, nullptr};
     } else {
         for (const Rect& r : SceneFootprint::changes(footprint_, now)) mask.add(r);
     }
@@ -111,8 +113,8 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     double area = 0;
     for (const Rect& r : tiles) area += r.width() * r.height();
     for (const Rect& r : whole) area += r.width() * r.height();
-    if (area >= fullRepaintShare * bounds.width() * bounds.height()) return {{}, {bounds}};
-    return {std::move(tiles), std::move(whole)};
+    if (area >= fullRepaintShare * bounds.width() * bounds.height()) return {{}, {bounds}, nullptr};
+    return {std::move(tiles), std::move(whole), std::move(shared)};
 }
 
 void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* changes) const {
@@ -134,7 +136,7 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
     if (!changes->tiles.empty()) {
         const auto surface = context.pixelSurface();
         if (surface && surface->dx == 0 && surface->dy == 0 && onGrid(changes->tiles, bounds.width(), bounds.height())) {
-            paintTiles(*surface, size, changes->tiles);
+            paintTiles(*surface, size, *changes);
         } else {
             paintTiles(context, bounds, *changes);
         }
@@ -199,14 +201,20 @@ void SnowCanvas::paintTiles(GraphicsContext& context, const Rect& bounds, const 
     }
 }
 
-void SnowCanvas::paintTiles(const PixelSurface& surface, const Size& size, const std::vector<Rect>& tiles) const {
+void SnowCanvas::paintTiles(const PixelSurface& surface, const Size& size, const Changes& changes) const {
     // Every changed tile is cleared, then every flake that reaches one is drawn once, kept to the
     // changed tiles by their mask.
     const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
     const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
-    TileMask mask(width, height);
-    for (const Rect& r : tiles) {
-        mask.add(r);
+    std::optional<TileMask> own;
+    const TileMask* known = changes.mask.get();
+    if (known == nullptr || known->width() != width || known->height() != height) {
+        own.emplace(width, height);
+        for (const Rect& r : changes.tiles) own->add(r);
+        known = &*own;
+    }
+    const TileMask& mask = *known;
+    for (const Rect& r : changes.tiles) {
         const auto i = [](double v) { return static_cast<int>(clampToInteger(v, -1'000'000, 1'000'000)); };
         PixelRaster::clear(surface, i(r.minX()), i(r.minY()), i(r.maxX()), i(r.maxY()));
     }

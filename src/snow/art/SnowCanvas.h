@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ public:
     struct Changes {
         std::vector<Rect> tiles;
         std::vector<Rect> whole;
+        // The mask the tiles were taken from, when they still are exactly its marked tiles.
+        std::shared_ptr<const TileMask> mask;
         bool isEmpty() const { return tiles.empty() && whole.empty(); }
         std::vector<Rect> all() const;
         // Adds a later frame's changes.
@@ -74,7 +77,7 @@ private:
     void paintContent(GraphicsContext& context, const Rect& bounds) const;
     // The changed tiles with only their own flakes: through the context, or straight into pixels.
     void paintTiles(GraphicsContext& context, const Rect& bounds, const Changes& changes) const;
-    void paintTiles(const PixelSurface& surface, const Size& size, const std::vector<Rect>& tiles) const;
+    void paintTiles(const PixelSurface& surface, const Size& size, const Changes& changes) const;
 
     const SnowScene* scene_;
     Rect worldFrame_;

@@ -101,7 +101,9 @@ harness_start() {
     local n
     n=$(harness_free_display) || harness_fail "no free display number"
     export DISPLAY=":$n"
-    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset >"$HARNESS_DIR/xvfb.log" 2>&1 &
+    # HARNESS_XVFB_ARGS: more server arguments, e.g. "-extension MIT-SHM" for a server without shared memory.
+    # shellcheck disable=SC2086
+    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset ${HARNESS_XVFB_ARGS:-} >"$HARNESS_DIR/xvfb.log" 2>&1 &
     harness_track $!
     harness_wait_for 10 xprop -root -len 0 _NET_SUPPORTED || harness_fail "Xvfb did not start on $DISPLAY"
     HARNESS_WIDTH=${size%x*}

@@ -14,6 +14,9 @@ namespace quill::xcb {
 
 std::unique_ptr<SharedImage> SharedImage::create(xcb_connection_t* c, std::uint32_t window, int width, int height) {
     if (c == nullptr || window == 0 || width <= 0 || height <= 0 || width > 16384 || height > 16384) return nullptr;
+    // A request of an extension the server lacks would close the connection.
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_shm_id);
+    if (extension == nullptr || !extension->present) return nullptr;
     if (!reply<xcb_shm_query_version_reply_t>(c, xcb_shm_query_version(c), xcb_shm_query_version_reply)) {
         return nullptr;
     }

@@ -202,7 +202,10 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
         std::uint32_t solid = 0;
         blend(solid, paint, 1);
         std::uint32_t* row = s.bits + y * s.stride;
+        const unsigned char* marks =
+            s.mask ? s.mask + static_cast<std::ptrdiff_t>(y / std::max(s.maskTile, 1)) * s.maskColumns : nullptr;
         for (int x = x0; x < x1; ++x) {
+            if (marks && !marks[x / std::max(s.maskTile, 1)]) continue;
             const auto j = static_cast<std::size_t>(x - x0);
             const Column& column = columnData[j];
             if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;

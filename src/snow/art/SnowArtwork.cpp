@@ -320,17 +320,6 @@ void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context
     }
 }
 
-void renderFlakes(std::span<const Flake* const> flakes, const PixelSurface& surface, const Rect& frame,
-                  const Rect& area) {
-    if (!frame.isFinite() || !area.isFinite()) return;
-    PixelSurface world = surface;
-    world.dx -= frame.minX();
-    world.dy -= frame.minY();
-    for (const Flake* flake : flakes) {
-        if (reaches(*flake, area)) drawFlake(*flake, world);
-    }
-}
-
 void drawFlake(const Flake& flake, PixelSurface surface) {
     const auto look = lookOf(flake);
     if (!look) return;

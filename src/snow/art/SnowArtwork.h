@@ -52,9 +52,6 @@ std::vector<const Flake*> drawnFlakes(const SnowScene& scene, const Rect& frame)
 // Of those, in the given order, the ones whose pictures reach into the world rectangle `area`,
 // placed as render places them for `frame`.
 void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context, const Rect& frame, const Rect& area);
-// The same into pixels whose translation places the view (`frame`'s top-left at the origin).
-void renderFlakes(std::span<const Flake* const> flakes, const PixelSurface& surface, const Rect& frame,
-                  const Rect& area);
 
 // A falling or bursting clump as eleven puffs; soft and window-drag powder goes to the sprites.
 void drawSpill(const PowderSpill& spill, GraphicsContext& context);

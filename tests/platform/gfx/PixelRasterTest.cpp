@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/HeightFieldRaster.h"
 #include "platform/gfx/PixelRaster.h"
 
 using namespace quill;
@@ -225,4 +227,39 @@ TEST(PixelRaster, ContextClearKeepsToTheClip) {
     EXPECT_EQ(qAlpha(image.pixel(7, 7)), 0);
     EXPECT_EQ(qAlpha(image.pixel(12, 7)), 255);
     EXPECT_EQ(qAlpha(image.pixel(7, 3)), 255);
+}
+
+// With a tile mask, every shape writes only into marked tiles, and there exactly what it writes
+// without one: a view repainted tile by tile ends up as a full redraw leaves it.
+TEST(PixelRaster, TileMaskKeepsEveryShapeToMarkedTiles) {
+    // 40 x 40 pixels in tiles of 8: marked are tile (1, 1) and the run of tiles (2...4, 3).
+    std::array<unsigned char, 25> marks{};
+    marks[1 * 5 + 1] = 1;
+    for (int c = 2; c <= 4; ++c) marks[3 * 5 + c] = 1;
+    const auto marked = [&](int x, int y) { return marks[(y / 8) * 5 + x / 8] != 0; };
+    const Point outline[] = {{2, 30}, {10, 22}, {20, 12}, {30, 26}, {38, 30}};
+    const Gradient shading{{0, {1, 1, 1, 1}}, {1, {0.5, 0.6, 0.9, 0.8}}};
+    const auto draw = [&](PixelSurface s) {
+        PixelRaster::fillEllipse(s, turned(0.3, 14, 9, 20, 20), {0.2, 0.4, 0.8, 0.7});
+        PixelRaster::strokeLine(s, turned(0, 1, 1, 0, 0), {3, 36}, {37, 4}, 2, {1, 1, 1, 0.9});
+        PixelRaster::fillHeightField(s, {outline, 30}, {{0, 0, 40, 40}, {}, std::nullopt},
+                                     {shading.stops(), 12, 30});
+    };
+    QImage full = blankImage();
+    draw(surfaceOf(full));
+    QImage untouched = blankImage();
+    untouched.fill(QColor(90, 90, 90, 90));
+    QImage masked = untouched.copy();
+    PixelSurface s = surfaceOf(masked);
+    s.mask = marks.data();
+    s.maskTile = 8;
+    s.maskColumns = 5;
+    PixelRaster::clear(s, 0, 0, 40, 40);
+    draw(s);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const QRgb expected = marked(x, y) ? full.pixel(x, y) : untouched.pixel(x, y);
+            ASSERT_EQ(masked.pixel(x, y), expected) << x << "," << y;
+        }
+    }
 }

@@ -45,7 +45,8 @@ public:
         if (scale_ == 1 && x11::connection() != nullptr) setAttribute(Qt::WA_PaintOnScreen);
     }
 
-    // Brings the picture up to the scene and marks the changed part for showing; returns it.
+    // Brings the picture up to the scene and shows the changed part: at once from shared memory,
+    // else marked for the toolkit to paint and returned.
     QRegion markChanges() {
         shareWithServer();
         if (shared_) shared_->waitForServer();
@@ -63,9 +64,7 @@ public:
             const std::vector<QRect> whole = pixelRects(changes.whole);
             rects.insert(rects.end(), whole.begin(), whole.end());
             shared_->put(rects);
-            QRegion region;
-            region.setRects(rects.data(), static_cast<int>(rects.size()));
-            return region;
+            return {};
         }
         QRegion region = toolkitRegion(shown, true);
         region += toolkitRegion(changes.whole, false);

@@ -194,6 +194,19 @@ harness_quillmere_running() { [ -n "$QUILLMERE_PID" ] && kill -0 "$QUILLMERE_PID
 # Visible windows whose title is exactly $1.
 harness_windows_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
 
+# Two screenshots 0.4 s apart, a.png and b.png in the harness folder; fails unless the first shows
+# flakes in the rectangle x y w h and enough pixels changed between them.
+harness_expect_moving_snow() {
+    local x=$1 y=$2 w=$3 h=$4 a changed
+    harness_screenshot "$HARNESS_DIR/a.png"
+    sleep 0.4
+    harness_screenshot "$HARNESS_DIR/b.png"
+    a=$(harness_white_fraction "$HARNESS_DIR/a.png" "$x" "$y" "$w" "$h")
+    harness_compare "$a" ">" 0.0005 || harness_fail "too little white in the first screenshot ($a)"
+    changed=$(harness_changed_pixels "$HARNESS_DIR/a.png" "$HARNESS_DIR/b.png" "$x" "$y" "$w" "$h")
+    ((changed > 200)) || harness_fail "the flakes did not move ($changed pixels changed)"
+}
+
 harness_snow_windows() { harness_windows_named "Quillmere Snow"; }
 
 harness_wait_snow_windows() {

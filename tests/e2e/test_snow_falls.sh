@@ -14,20 +14,14 @@ harness_compare "$before" "<" 0.0001 || harness_fail "the empty desktop is alrea
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 sleep 2
-harness_screenshot "$HARNESS_DIR/a.png"
-sleep 0.4
-harness_screenshot "$HARNESS_DIR/b.png"
-# The panel at the bottom stays out of the counts.
-a=$(harness_white_fraction "$HARNESS_DIR/a.png" 0 0 1024 720)
+# Hundreds of flakes a few pixels each, spread over the whole screen; the panel at the bottom
+# stays out of the counts.
+harness_expect_moving_snow 0 0 1024 720
 b=$(harness_white_fraction "$HARNESS_DIR/b.png" 0 0 1024 720)
-# Hundreds of flakes a few pixels each, spread over the whole screen.
-harness_compare "$a" ">" 0.0005 || harness_fail "too little white in the first screenshot ($a)"
 harness_compare "$b" ">" 0.0005 || harness_fail "too little white in the second screenshot ($b)"
 for half in "0 0 1024 360" "0 360 1024 360"; do
     read -r x y w h <<<"$half"
     f=$(harness_white_fraction "$HARNESS_DIR/a.png" "$x" "$y" "$w" "$h")
     harness_compare "$f" ">" 0.0002 || harness_fail "no flakes in the band at y $y ($f)"
 done
-changed=$(harness_changed_pixels "$HARNESS_DIR/a.png" "$HARNESS_DIR/b.png" 0 0 1024 720)
-((changed > 200)) || harness_fail "the flakes did not move ($changed pixels changed)"
 echo "PASS"

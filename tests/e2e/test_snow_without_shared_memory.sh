@@ -11,11 +11,5 @@ harness_seed_options '{"intensity":0.92,"wind":0.62,"accumulation":false,"fallin
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 sleep 2
-harness_screenshot "$HARNESS_DIR/a.png"
-sleep 0.4
-harness_screenshot "$HARNESS_DIR/b.png"
-a=$(harness_white_fraction "$HARNESS_DIR/a.png" 0 0 1024 720)
-harness_compare "$a" ">" 0.0005 || harness_fail "too little white ($a)"
-changed=$(harness_changed_pixels "$HARNESS_DIR/a.png" "$HARNESS_DIR/b.png" 0 0 1024 720)
-((changed > 200)) || harness_fail "the flakes did not move ($changed pixels changed)"
+harness_expect_moving_snow 0 0 1024 720
 echo "PASS"

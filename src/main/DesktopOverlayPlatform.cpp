@@ -107,7 +107,8 @@ private:
         }
         QImage& image = shared_->image();
         for (int y = 0; y < picture_.height(); ++y) {
-            std::memcpy(image.scanLine(y), picture_.constScanLine(y), static_cast<std::size_t>(picture_.bytesPerLine()));
+            std::memcpy(image.scanLine(y), picture_.constScanLine(y),
+                        static_cast<std::size_t>(picture_.bytesPerLine()));
         }
         picture_ = QImage();
     }

@@ -84,5 +84,4 @@ Rect Rect::offsetBy(double dx, double dy) const {
     return Rect(origin.x + dx, origin.y + dy, size.width, size.height);
 }
 
-
 }  // namespace quill

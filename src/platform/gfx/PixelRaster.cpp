@@ -1,12 +1,12 @@
 #include "platform/gfx/PixelRaster.h"
 
-#include "platform/gfx/PixelBlend.h"
-
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <cmath>
 #include <cstring>
+#include <limits>
+
+#include "platform/gfx/PixelBlend.h"
 
 namespace quill {
 
@@ -148,8 +148,7 @@ void fillEllipse(const PixelSurface& s, const AffineTransform& map, const Rgba& 
                 }
                 double covered = 0;
                 for (int k = 0; k < scanlines; ++k) {
-                    covered +=
-                        std::max(std::min(right[k], x + 1.0) - std::max(left[k], static_cast<double>(x)), 0.0);
+                    covered += std::max(std::min(right[k], x + 1.0) - std::max(left[k], static_cast<double>(x)), 0.0);
                 }
                 if (covered > 0) blend(row[x], paint, covered / scanlines);
             }

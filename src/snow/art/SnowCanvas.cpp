@@ -135,7 +135,8 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
     // whole below, over the tiles.
     if (!changes->tiles.empty()) {
         const auto surface = context.pixelSurface();
-        if (surface && surface->dx == 0 && surface->dy == 0 && onGrid(changes->tiles, bounds.width(), bounds.height())) {
+        if (surface && surface->dx == 0 && surface->dy == 0 &&
+            onGrid(changes->tiles, bounds.width(), bounds.height())) {
             paintTiles(*surface, size, *changes);
         } else {
             paintTiles(context, bounds, *changes);
@@ -159,7 +160,8 @@ void SnowCanvas::paintTiles(GraphicsContext& context, const Rect& bounds, const 
     const Point origin = worldFrame_.origin;
     // Flakes by band of tile rows, each band keeping the drawing order.
     const std::vector<const Flake*> flakes = SnowArtwork::drawnFlakes(*scene_, worldFrame_);
-    const int bands = static_cast<int>(clampToInteger(std::ceil(bounds.height() / TileMask::defaultTileSize), 1, 100'000));
+    const int bands =
+        static_cast<int>(clampToInteger(std::ceil(bounds.height() / TileMask::defaultTileSize), 1, 100'000));
     const auto band = [&](double y) {
         return static_cast<int>(clampToInteger(std::floor(y / TileMask::defaultTileSize), 0, bands - 1));
     };

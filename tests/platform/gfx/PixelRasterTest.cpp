@@ -242,8 +242,7 @@ TEST(PixelRaster, TileMaskKeepsEveryShapeToMarkedTiles) {
     const auto draw = [&](PixelSurface s) {
         PixelRaster::fillEllipse(s, turned(0.3, 14, 9, 20, 20), {0.2, 0.4, 0.8, 0.7});
         PixelRaster::strokeLine(s, turned(0, 1, 1, 0, 0), {3, 36}, {37, 4}, 2, {1, 1, 1, 0.9});
-        PixelRaster::fillHeightField(s, {outline, 30}, {{0, 0, 40, 40}, {}, std::nullopt},
-                                     {shading.stops(), 12, 30});
+        PixelRaster::fillHeightField(s, {outline, 30}, {{0, 0, 40, 40}, {}, std::nullopt}, {shading.stops(), 12, 30});
     };
     QImage full = blankImage();
     draw(surfaceOf(full));

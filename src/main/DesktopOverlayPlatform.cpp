@@ -60,8 +60,9 @@ public:
         }
         const std::vector<Rect> shown = shownTiles(changes.tiles);
         if (shared_) {
-            std::vector<QRect> rects = pixelRects(shown);
-            const std::vector<QRect> whole = pixelRects(changes.whole);
+            // Shared only at one pixel a point: the toolkit's rectangles are the pixels'.
+            std::vector<QRect> rects = toolkitRects(shown);
+            const std::vector<QRect> whole = toolkitRects(changes.whole);
             rects.insert(rects.end(), whole.begin(), whole.end());
             shared_->put(rects);
             return {};
@@ -113,21 +114,6 @@ private:
         picture_ = QImage();
     }
 
-    // Whole-pixel rectangles of the view (one pixel a point), clipped to it.
-    std::vector<QRect> pixelRects(const std::vector<Rect>& rects) const {
-        std::vector<QRect> out;
-        out.reserve(rects.size());
-        for (const Rect& r : rects) {
-            const auto edge = [](double v, bool up) {
-                return static_cast<int>(clampToInteger(up ? std::ceil(v) : std::floor(v), -1'000'000, 1'000'000));
-            };
-            const int x0 = edge(r.minX(), false), y0 = edge(r.minY(), false);
-            const int x1 = edge(r.maxX(), true), y1 = edge(r.maxY(), true);
-            if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
-        }
-        return out;
-    }
-
     // The changed tiles on a coarser grid: every rectangle shown costs the toolkit and the X server
     // a request of its own, and a few more pixels copied cost less than many more requests.
     std::vector<Rect> shownTiles(const std::vector<Rect>& tiles) const {
@@ -138,9 +124,8 @@ private:
         return coarse.rects();
     }
 
-    // The rectangles in the toolkit's units; `banded` rectangles come row by row, each row from
-    // the left, without overlaps, and make a region at once.
-    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
+    // The rectangles in the toolkit's units, grown to whole units.
+    std::vector<QRect> toolkitRects(const std::vector<Rect>& rects) const {
         std::vector<QRect> out;
         out.reserve(rects.size());
         for (const Rect& r : rects) {
@@ -155,6 +140,13 @@ private:
             const int y1 = edge(r.maxY(), true);
             if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
         }
+        return out;
+    }
+
+    // The same as a region; `banded` rectangles come row by row, each row from the left, without
+    // overlaps, and make a region at once.
+    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
+        const std::vector<QRect> out = toolkitRects(rects);
         QRegion region;
         if (banded && scale_ == 1) {
             region.setRects(out.data(), static_cast<int>(out.size()));

@@ -192,6 +192,7 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     }
 
     const std::span<const Box> holeList = holes;
+    const int maskTile = std::max(s.maskTile, 1);
     for (int y = y0; y < y1; ++y) {
         const double rowTop = y, rowBottom = y + 1.0;
         // The colour at the pixels' centre, as the painter samples a gradient.
@@ -203,9 +204,9 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
         blend(solid, paint, 1);
         std::uint32_t* row = s.bits + y * s.stride;
         const unsigned char* marks =
-            s.mask ? s.mask + static_cast<std::ptrdiff_t>(y / std::max(s.maskTile, 1)) * s.maskColumns : nullptr;
+            s.mask ? s.mask + static_cast<std::ptrdiff_t>(y / maskTile) * s.maskColumns : nullptr;
         for (int x = x0; x < x1; ++x) {
-            if (marks && !marks[x / std::max(s.maskTile, 1)]) continue;
+            if (marks && !marks[x / maskTile]) continue;
             const auto j = static_cast<std::size_t>(x - x0);
             const Column& column = columnData[j];
             if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;

@@ -150,9 +150,9 @@ SnowSection::SnowSection(Preferences& preferences, SettingsState& state, std::fu
         auto* button = new QPushButton(QString::fromUtf8(title), replayRow_);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, effect] { state_.replay = PreviewReplay(effect); });
-        replays->addWidget(button);
+        // The buttons share the row: air around their titles where the font leaves room.
+        replays->addWidget(button, button->sizeHint().width());
     }
-    replays->addStretch();
     column->addWidget(replayRow_);
 
     gustGap_ = gap(sectionSpacing);

@@ -18,8 +18,6 @@ Scale scale(Text style) {
     switch (style) {
         case Text::title2:
             return {1.3, QFont::Bold};
-        case Text::headline:
-            return {1.0, QFont::DemiBold};
         case Text::caption:
             return {0.88, QFont::Normal};
         case Text::caption2:

@@ -187,6 +187,9 @@ QWidget* SnowSection::makeSliderRow(const QString& title, QSlider*& slider, QLab
     layout->addWidget(name);
     slider = new QSlider(Qt::Horizontal, row);
     slider->setRange(0, sliderSteps);
+    // Arrow keys move by 1%, page keys by 10%.
+    slider->setSingleStep(sliderSteps / 100);
+    slider->setPageStep(sliderSteps / 10);
     slider->setAccessibleName(title);
     layout->addWidget(slider, 1);
     value = new QLabel(row);

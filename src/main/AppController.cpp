@@ -6,12 +6,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <cstdio>
 
 #include "main/SettingsWindow.h"
 #include "main/update/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
+#include "settings/ui/SnowSettings.h"
 
 namespace quill {
 
@@ -36,6 +36,8 @@ AppController::AppController(UserDefaults& defaults, std::unique_ptr<OverlayPlat
 }
 
 AppController::~AppController() {
+    // The Settings content observes the shared state, which goes before the window would.
+    settingsWindow_.reset();
     subscriptions_.clear();
     desktop_->dockVisibilityChanged = nullptr;
     desktop_->compositorAvailabilityChanged = nullptr;
@@ -172,14 +174,13 @@ void AppController::openSettings(SettingsTab tab) {
         window.willClose = [this] { windowWillClose(); };
         window.finishDecorationEditing = [this] { return finishDecorationEditing(); };
         buildMainMenu(window);
-        // SETTINGS: the content becomes SnowSettings(preferences, settings, studio, and the eight
-        // closures setSnowPlay, performChristmas, requestDockDetection, desktopDeliveryStatus,
-        // desktopVehicleStatus, vehicleWindows, selectedVehicleWindow, selectVehicleWindow).
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(makeSettingsHeader(content));
-        column->addStretch();
+        SnowSettings::Callbacks callbacks;
+        callbacks.setSnowPlay = [this](bool on) {
+            if (!settings_->canPlay.get() || settings_->snowPlay.get() == on) return;
+            settings_->snowPlay = on;
+            apply(std::nullopt);
+        };
+        auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks));
         window.setContent(content);
         window.adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -29,7 +29,4 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-// The header shown at the top of Settings: the badge, the name and the version.
-QWidget* makeSettingsHeader(QWidget* parent = nullptr);
-
 }  // namespace quill

@@ -11,6 +11,7 @@
 #include "main/SettingsWindow.h"
 #include "main/TestApplication.h"
 #include "platform/desktop/TrayIcon.h"
+#include "settings/ui/SwitchToggle.h"
 
 namespace quill {
 namespace {
@@ -246,6 +247,26 @@ TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTip) {
     desktop->observers.compositorChanged(true);
     EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
     EXPECT_TRUE(controller->desktop().isOpen());
+}
+
+// The Settings window's Snow Play switch goes through the controller, and follows it when pausing
+// ends Snow Play.
+TEST_F(AppControllerTest, SnowPlaySwitchInSettingsGoesThroughTheController) {
+    controller->openSettings(SettingsTab::snow);
+    SwitchToggle* play = nullptr;
+    for (SwitchToggle* t : controller->settingsWindow()->findChildren<SwitchToggle*>()) {
+        if (t->text() == "Snow Play") play = t;
+    }
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isEnabled());
+    play->click();
+    EXPECT_TRUE(controller->snowPlay());
+    EXPECT_TRUE(controller->playItem()->isChecked());
+    EXPECT_TRUE(play->isChecked());
+
+    controller->togglePause();
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(play->isChecked());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "main/SettingsWindow.h"
@@ -33,6 +35,8 @@ AppController::AppController(UserDefaults& defaults, std::unique_ptr<OverlayPlat
       desktop_(std::make_unique<DesktopOverlay>(std::move(platform), defaults)),
       settings_(std::make_unique<SettingsState>()) {
     desktop_->compositorAvailabilityChanged = [this](bool available) { compositorAvailabilityChanged(available); };
+    subscriptions_.push_back(
+        defaults.storageNotice.observe([this](const std::string& notice) { storageNoticeChanged(notice); }));
 }
 
 AppController::~AppController() {
@@ -57,6 +61,7 @@ void AppController::applicationDidFinishLaunching() {
     buildStatusMenu();
     statusItem_->setMenu(statusMenu_.get());
     statusItem_->show();
+    storageNoticeChanged(settings_->storageNotice);
 
     // Every later value of the options; the value being delivered is the one to apply, as the
     // stored options may still hold the previous one.
@@ -182,6 +187,7 @@ void AppController::openSettings(SettingsTab tab) {
         };
         auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks));
         window.setContent(content);
+        window.setStorageNotice(QString::fromStdString(settings_->storageNotice));
         window.adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window.frameGeometry();
@@ -222,6 +228,19 @@ void AppController::compositorAvailabilityChanged(bool available) {
         compositorNoticeShown_ = true;
         std::fprintf(stderr, "%s\n", compositorMissingNotice().toUtf8().constData());
     }
+}
+
+void AppController::storageNoticeChanged(const std::string& notice) {
+    settings_->storageNotice = notice;
+    if (settingsWindow_) settingsWindow_->setStorageNotice(QString::fromStdString(notice));
+    // Each problem is told once in the tray; the Settings window shows it while it lasts.
+    if (notice.empty() || !statusItem_) return;
+    if (std::find(storageNoticesShown_.begin(), storageNoticesShown_.end(), notice) != storageNoticesShown_.end()) {
+        return;
+    }
+    storageNoticesShown_.push_back(notice);
+    std::fprintf(stderr, "%s\n", notice.c_str());
+    statusItem_->showMessage(QStringLiteral("Quillmere"), QString::fromStdString(notice));
 }
 
 }  // namespace quill

@@ -3,7 +3,12 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
 #include "platform/desktop/Snowflake.h"
 
@@ -23,6 +28,22 @@ SnowSettingsWindow::~SnowSettingsWindow() {
 void SnowSettingsWindow::setContent(QWidget* content) {
     content->setFixedSize(contentWidth, contentHeight);
     setCentralWidget(content);
+}
+
+void SnowSettingsWindow::setStorageNotice(const QString& text) {
+    if (!storageNotice_) {
+        if (text.isEmpty()) return;
+        storageNotice_ = new QLabel(this);
+        storageNotice_->setObjectName(QStringLiteral("storage-notice"));
+        storageNotice_->setWordWrap(true);
+        storageNotice_->setTextFormat(Qt::PlainText);
+        storageNotice_->setContentsMargins(12, 4, 12, 6);
+        storageNotice_->setFixedWidth(contentWidth);
+        statusBar()->addWidget(storageNotice_, 1);
+        statusBar()->setSizeGripEnabled(false);
+    }
+    storageNotice_->setText(text);
+    statusBar()->setVisible(!text.isEmpty());
 }
 
 bool SnowSettingsWindow::eventFilter(QObject* watched, QEvent* event) {

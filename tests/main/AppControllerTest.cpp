@@ -177,6 +177,22 @@ TEST_F(AppControllerTest, SettingsWindowIsBuiltOnceAndReused) {
     EXPECT_TRUE(controller->regularActivation());
 }
 
+TEST_F(AppControllerTest, StorageNoticeShowsInSettingsWhileItLasts) {
+    ASSERT_NE(controller->settingsWindow(), nullptr);  // open at launch: no tray host here
+    EXPECT_EQ(controller->settingsWindow()->findChild<QLabel*>("storage-notice"), nullptr);
+
+    const std::string sentence = "Quillmere can\u2019t save its settings to /x/defaults.json.";
+    defaults.storageNotice = sentence;
+    EXPECT_EQ(controller->settings().storageNotice(), sentence);
+    auto* label = controller->settingsWindow()->findChild<QLabel*>("storage-notice");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromStdString(sentence));
+    EXPECT_TRUE(label->isVisible());
+
+    defaults.storageNotice = "";
+    EXPECT_FALSE(label->isVisible());
+}
+
 TEST_F(AppControllerTest, MainMenuIsTheSettingsWindowsMenuBar) {
     controller->openSettings(SettingsTab::snow);
     QMenuBar* bar = controller->mainMenu();

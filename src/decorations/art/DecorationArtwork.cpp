@@ -144,11 +144,11 @@ void fillRounded(const Rect& rect, const Rgba& color, GraphicsContext& context) 
 void fillShadedRounded(const Rect& rect, const Rgba& color, GraphicsContext& context) {
     fillRounded(rect, color, context);
     if (rect.width() >= 8 && rect.height() >= 8) {
-        GraphicsContext::StateGuard guard(context);
-        context.addRoundedRect(rect, cornerRadius(rect));
-        context.clipToPath();
+        // The rectangle lies wholly between the ends of its diagonal shade, so filling it with the
+        // shade paints what clipping to it would, far cheaper.
         const Rect r = rect.standardized();
-        context.drawLinearGradient(surfaceShade(), {r.minX(), r.minY()}, {r.maxX(), r.maxY()}, GradientExtension::none);
+        context.addRoundedRect(r, cornerRadius(r));
+        context.fillPathWithLinearGradient(surfaceShade(), {r.minX(), r.minY()}, {r.maxX(), r.maxY()});
     }
 }
 
@@ -162,10 +162,11 @@ void fillHighlightedEllipse(const Rect& rect, const Rgba& color, GraphicsContext
     const double w = r.width();
     const double h = r.height();
     if (w > 12 && h > 12 && color.alpha > 0.7) {
+        // The highlight starts at a point inside its end circle and extends past the end, so it
+        // covers the whole plane: filling the ellipse with it paints what clipping would.
         context.addEllipse(r);
-        context.clipToPath();
-        context.drawRadialGradient(roundHighlight(), {x + 0.28 * w, y + 0.23 * h}, 0, {x + 0.42 * w, y + 0.42 * h},
-                                   0.67 * std::max(w, h), GradientExtension::drawsAfterEnd);
+        context.fillPathWithRadialGradient(roundHighlight(), {x + 0.28 * w, y + 0.23 * h}, 0,
+                                           {x + 0.42 * w, y + 0.42 * h}, 0.67 * std::max(w, h));
     }
 }
 

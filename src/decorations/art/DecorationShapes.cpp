@@ -218,18 +218,20 @@ void drawTreeBody(GraphicsContext& context) {
     };
     for (const Tier& t : {Tier{39, -62, -8}, Tier{32, -83, -33}, Tier{23, -101, -57}}) {
         const double w = t.w;
-        {
-            GraphicsContext::StateGuard tier(context);
+        const auto outline = [&] {
             context.moveTo({0, t.top});
             context.cubicCurveTo({0.2 * w, t.top + 21}, {0.69 * w, t.bottom - 15}, {w, t.bottom - 6});
             context.cubicCurveTo({0.4 * w, t.bottom + 5}, {-0.5 * w, t.bottom + 4}, {-w, t.bottom - 6});
             context.cubicCurveTo({-0.6 * w, t.bottom - 14}, {-0.22 * w, t.top + 20}, {0, t.top});
             context.closePath();
-            context.clipToPath();
-            context.setFillColor(green);
-            context.fillRect({-w, t.top, 2 * w, t.bottom - t.top + 6});
-            context.drawLinearGradient(surfaceShade(), {-w, t.top}, {w, t.bottom}, GradientExtension::none);
-        }
+        };
+        // The tier lies inside the rectangle it is filled from and between the ends of its shade:
+        // filling its outline paints what clipping to it would.
+        context.setFillColor(green);
+        outline();
+        context.fillPath();
+        outline();
+        context.fillPathWithLinearGradient(surfaceShade(), {-w, t.top}, {w, t.bottom});
         roundStroke(pine, 1.3, context);
         context.moveTo({-0.7 * w, t.bottom - 7});
         context.quadCurveTo({0, t.bottom + 1}, {0.65 * w, t.bottom - 7});

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "decorations/DecorationItem.h"
+#include "platform/core/Geometry.h"
+
+namespace quill {
+
+// The geometric half of the decoration artwork: the box a decoration covers around its anchor (the
+// bottom centre of its picture; for a light string the middle of the line between the wire's
+// ends) and its resize corners. Placing, hit tests, arrangement and the drawing all use these.
+namespace DecorationArtwork {
+
+// Every box is grown by this much for hit-testing; light strings carry their own margins.
+inline constexpr double boxMargin = 2;
+inline constexpr double handleGrowth = 4;
+inline constexpr double handleReach = 13;
+
+// The picture's box in item coordinates before scaling, not grown: bottom edge on the anchor,
+// centred on it. A light string has no fixed box (its size comes from span and sag): empty.
+Rect artworkBox(DecorationKind kind);
+
+// The covered box around the anchor, scaled by scale x presentationScale.
+Rect bounds(const DecorationItem& item, Point anchor);
+
+// True when the probe lies within 13 pt of a corner of the box grown by 4 pt.
+bool resizeHandle(const DecorationItem& item, Point anchor, Point probe);
+
+}  // namespace DecorationArtwork
+
+}  // namespace quill

@@ -36,8 +36,9 @@ void SnowScene::setOptions(const SnowOptions& value) {
     if (previous == next) return;
 
     if (previous.christmas && !next.christmas) {
-        // Christmas mode off: the Christmas state stops, the decoration drag mark is cleared and
-        // the visiting characters are replaced by fresh ones, once those models exist.
+        // Christmas mode off: the decoration drag mark is cleared and the visiting characters are
+        // replaced by fresh ones, once those models exist.
+        stopChristmas();
     }
 
     if (previous.accumulation && !next.accumulation) {

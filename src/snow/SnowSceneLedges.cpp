@@ -18,9 +18,10 @@ void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
 }  // namespace
 
 void SnowScene::setDisplays(const std::vector<Rect>& list) {
-    // The Christmas state ends the deliveries and a Santa flight over displays not in the list,
-    // and the decoration model releases the slots reserved on them (counted from both
-    // reservation lists before they are filtered below), once those models exist.
+    // Deliveries and a Santa flight over displays not in the list end. The decoration model
+    // releases the slots reserved on them (counted from both reservation lists before they are
+    // filtered below) once it exists.
+    christmas_.keepDeliveries(list);
     keepOnly(reservedLightDisplays_, list);
     keepOnly(reservedGiftDisplays_, list);
     keepOnly(pendingDeliveryLights_, list);

@@ -30,6 +30,7 @@ Point SnowScene::deliveryLanding(const Rect& display) const {
 }
 
 void SnowScene::stopChristmas() {
+    decorations_.releaseReservation(static_cast<int>(reservedLightDisplays_.size() + reservedGiftDisplays_.size()));
     reservedLightDisplays_.clear();
     reservedGiftDisplays_.clear();
     pendingDeliveryLights_.clear();

@@ -48,9 +48,8 @@ bool sceneIsStill(const SnowScene& scene) {
 }  // namespace
 
 DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
-    : platform_(std::move(platform)) {
-    // DECORATIONS: the scene's decoration model takes `defaults` when it lands; desktop rewards
-    // are enabled here with the Christmas state.
+    : platform_(std::move(platform)), scene_(SnowScene::systemSeed(), &defaults) {
+    // CHRISTMAS: desktop rewards are enabled here with the Christmas state.
     dockAXOptIn_ = defaults.boolValue(kDockOptInKey).value_or(false);
     windowReader_ = platform_->makeWindowReader(false);
     hiddenWindowReader_ = platform_->makeWindowReader(true);
@@ -123,8 +122,9 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     if (paused_) {
         windowReader_->suspend();
         hiddenWindowReader_->suspend();
-        // DECORATIONS: scene.decorations.draggingID = nil; decorationOverlay.snowPlayActive =
-        // playing; decorationOverlay.redraw(interactive: false).
+        scene_.decorations().draggingID.reset();
+        // DECORATIONS: decorationOverlay.snowPlayActive = playing; decorationOverlay.redraw(interactive:
+        // false).
         if (reduceMotion) stop();
         // Otherwise the windows stay and the frame loop fades them out, then stops.
         return;
@@ -167,14 +167,15 @@ void DesktopOverlay::start(double opacity) {
     fadeTick_ = platform_->now();
 
     std::vector<Rect> displays;
-    displayIdentifiers_.clear();
+    std::vector<std::string> identifiers;
     for (const ScreenInfo& s : layout.screens) {
         displays.push_back(s.frame);
-        displayIdentifiers_.push_back(s.identifier);
+        identifiers.push_back(s.identifier);
     }
     scene_.setDisplays(displays);
-    // DECORATIONS: scene.decorations.configureDisplays(displayIdentifiers_).
-    // CHRISTMAS: scene.restoreDeliveredPresents(); updateDesktopStage().
+    scene_.decorations().configureDisplays(identifiers);
+    // CHRISTMAS: scene.restoreDeliveredPresents().
+    updateDesktopStage();
 
     drewBlank_ = false;
     for (const ScreenInfo& s : layout.screens) {
@@ -194,7 +195,8 @@ void DesktopOverlay::stop() {
     windowReader_->suspend();
     hiddenWindowReader_->suspend();
     appliedWindowGeneration_.reset();
-    // DECORATIONS: scene.decorations.draggingID = nil; decorationOverlay.stop().
+    scene_.decorations().draggingID.reset();
+    // DECORATIONS: decorationOverlay.stop().
 
     link_.reset();
 
@@ -479,15 +481,19 @@ void DesktopOverlay::applyWindowSample(const WindowGeometryReader::Sample& sampl
     frameWindowInfo_.read([&] { return sample.reading.entries; });
     appliedWindowGeneration_ = sample.generation;
 
-    // CHRISTMAS: with Christmas mode on, updateDesktopStage() for every applied sample.
+    if (scene_.options().christmas) updateDesktopStage();
     if (!scene_.options().accumulation) return;
 
     const auto ledges = windowLedges(std::nullopt);
     if (!ledges) return;
 
-    // DECORATIONS and CHRISTMAS: the windows decorations stand on and the vehicle's window join
-    // the candidates with their models.
-    const std::set<LedgeID> wanted = retentionCandidates(scene_.stacks(), scene_.drag(), {}, std::nullopt);
+    // CHRISTMAS: the vehicle's window joins the candidates with its model.
+    std::set<LedgeID> decorationWindows;
+    for (const DecorationItem& item : scene_.decorations().items()) {
+        if (item.windowID) decorationWindows.insert(*item.windowID);
+    }
+    const std::set<LedgeID> wanted =
+        retentionCandidates(scene_.stacks(), scene_.drag(), decorationWindows, std::nullopt);
     const WindowSampleState::Outcome outcome =
         sampleState_.apply(*ledges, scene_.ledges(), wanted, hiddenWindowReader_->latest, scene_.options().dockSnow,
                            sample.reading.capturedAt, time);
@@ -505,9 +511,20 @@ std::optional<std::vector<WindowListEntry>> DesktopOverlay::onScreenWindowInfo()
     return std::nullopt;
 }
 
-std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std::int32_t> excludingOwner) {
-    const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); });
+void DesktopOverlay::updateDesktopStage() {
+    std::vector<Rect> usable;
+    for (const ScreenInfo& s : layout_.screens) usable.push_back(s.visibleFrame);
+    // Whatever the Dock-snow option says; a list that cannot be read has no Dock.
+    std::vector<Rect> docks;
+    if (const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); })) {
+        if (const auto frame = dockFrame(*entries, ledgeSurroundings()))
+            docks.push_back(DockGeometry::ledge(*frame).frame);
+    }
+    // CHRISTMAS: the visiting characters take the same stage first.
+    scene_.decorations().updateStage(std::move(usable), std::move(docks));
+}
 
+LedgeSurroundings DesktopOverlay::ledgeSurroundings() const {
     LedgeSurroundings surroundings;
     surroundings.displays = scene_.displays();
     std::vector<DockGeometry::Screen> screens;
@@ -520,7 +537,12 @@ std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std
     // A dock the desktop shell draws has no window; the strip its screen reserves stands in,
     // once the user asked for it.
     if (dockAXOptIn_) surroundings.reservedStrips = DockGeometry::reservedStrips(screens);
+    return surroundings;
+}
 
+std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std::int32_t> excludingOwner) {
+    const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); });
+    const LedgeSurroundings surroundings = ledgeSurroundings();
     auto ledges = quill::windowLedges(entries, surroundings, excludingOwner);
     const bool dock = holdsDock(ledges);
     if (dock != dockVisible_) {

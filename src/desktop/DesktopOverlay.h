@@ -14,6 +14,7 @@
 #include "desktop/SnowPlayRegions.h"
 #include "desktop/WindowDragPresentation.h"
 #include "desktop/WindowGeometryReader.h"
+#include "desktop/WindowLedges.h"
 #include "desktop/WindowListEntry.h"
 #include "desktop/WindowSampleState.h"
 #include "platform/core/Geometry.h"
@@ -65,6 +66,8 @@ public:
     void applyWindowSample(const WindowGeometryReader::Sample& sample, double time);
     // The ledges of the frame's window list; nothing when there is no list.
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner);
+    // Hands the screens' usable frames and the Dock's frame to the decorations.
+    void updateDesktopStage();
 
     // Told whenever `dockVisible` changes; set by the application controller.
     std::function<void(bool)> dockVisibilityChanged;
@@ -86,8 +89,7 @@ public:
     State state() const;
     const SnowOptions& options() const { return scene_.options(); }
     const std::vector<Rect>& displays() const { return scene_.displays(); }
-    // DECORATIONS: stands in for the decorations' display identifiers until that model lands.
-    const std::vector<std::string>& displayIdentifiers() const { return displayIdentifiers_; }
+    const std::vector<std::string>& displayIdentifiers() const { return scene_.decorations().displayIdentifiers(); }
     double geometryTick() const { return geometryTick_; }
     double frameRate() const { return frameRate_; }
     bool dockVisible() const { return dockVisible_; }
@@ -117,6 +119,8 @@ private:
     void buttonEvent(const GlobalButtonEvent& event);
     // The on-screen list read synchronously, for a frame that has no sample to take it from.
     std::optional<std::vector<WindowListEntry>> onScreenWindowInfo();
+    // What the ledges are built from besides the window list.
+    LedgeSurroundings ledgeSurroundings() const;
     void markCanvases();
     // The display link's rate for the frame just drawn: held, still or running.
     void chooseFrameRate(bool held);
@@ -166,8 +170,6 @@ private:
     // The scene drew nothing on the last frame the canvases were marked: an empty scene need
     // not be drawn again.
     bool drewBlank_ = false;
-
-    std::vector<std::string> displayIdentifiers_;
 };
 
 }  // namespace quill

@@ -6,6 +6,7 @@ namespace quill {
 
 DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
     : platform_(std::move(platform)),
+      scene_(SnowScene::systemSeed(), &defaults),
       frames_(*platform_),
       windows_(*platform_, scene_, defaults.boolValue(kDockOptInKey).value_or(false)),
       panels_(*platform_, scene_, [this] { return playing_; }) {
@@ -69,6 +70,7 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     const bool reduceMotion = platform_->reduceMotion();
     if (paused_) {
         windows_.suspend();
+        scene_.decorations().draggingID.reset();
         if (reduceMotion) stop();
         // Otherwise the windows stay and the frame loop fades them out, then stops.
         return;
@@ -97,18 +99,21 @@ void DesktopOverlay::start(double opacity) {
     frames_.beginFade(opacity);
 
     std::vector<Rect> displays;
-    displayIdentifiers_.clear();
+    std::vector<std::string> identifiers;
     for (const ScreenInfo& s : layout.screens) {
         displays.push_back(s.frame);
-        displayIdentifiers_.push_back(s.identifier);
+        identifiers.push_back(s.identifier);
     }
     scene_.setDisplays(displays);
+    scene_.decorations().configureDisplays(identifiers);
+    windows_.updateDesktopStage();
 
     frames_.open(layout, scene_, [this](double t) { tick(t); });
     windows_.watchButtons([this](const GlobalButtonEvent& e) { buttonEvent(e); });
 }
 
 void DesktopOverlay::stop() {
+    scene_.decorations().draggingID.reset();
     frames_.close();
     windows_.stop();
     panels_.clear();

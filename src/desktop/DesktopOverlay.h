@@ -63,6 +63,8 @@ public:
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner) {
         return windows_.windowLedges(excludingOwner);
     }
+    // Hands the screens' usable frames and the Dock's frame to the decorations.
+    void updateDesktopStage() { windows_.updateDesktopStage(); }
 
     // Told whenever `dockVisible` changes; set by the application controller.
     std::function<void(bool)> dockVisibilityChanged;
@@ -84,8 +86,7 @@ public:
     State state() const;
     const SnowOptions& options() const { return scene_.options(); }
     const std::vector<Rect>& displays() const { return scene_.displays(); }
-    // DECORATIONS: stands in for the decorations' display identifiers until that model lands.
-    const std::vector<std::string>& displayIdentifiers() const { return displayIdentifiers_; }
+    const std::vector<std::string>& displayIdentifiers() const { return scene_.decorations().displayIdentifiers(); }
     double geometryTick() const { return windows_.geometryTick(); }
     double frameRate() const { return frames_.frameRate(); }
     bool dockVisible() const { return windows_.dockVisible(); }
@@ -124,8 +125,6 @@ private:
     bool paused_ = false;
     bool sleeping_ = false;
     bool playing_ = false;
-
-    std::vector<std::string> displayIdentifiers_;
 };
 
 }  // namespace quill

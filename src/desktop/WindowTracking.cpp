@@ -121,12 +121,18 @@ void WindowTracking::applyWindowSample(const WindowGeometryReader::Sample& sampl
     frameWindowInfo_.read([&] { return sample.reading.entries; });
     appliedWindowGeneration_ = sample.generation;
 
+    if (scene_.options().christmas) updateDesktopStage();
     if (!scene_.options().accumulation) return;
 
     const auto ledges = windowLedges(std::nullopt);
     if (!ledges) return;
 
-    const std::set<LedgeID> wanted = retentionCandidates(scene_.stacks(), scene_.drag(), {}, std::nullopt);
+    std::set<LedgeID> decorationWindows;
+    for (const DecorationItem& item : scene_.decorations().items()) {
+        if (item.windowID) decorationWindows.insert(*item.windowID);
+    }
+    const std::set<LedgeID> wanted =
+        retentionCandidates(scene_.stacks(), scene_.drag(), decorationWindows, std::nullopt);
     const WindowSampleState::Outcome outcome =
         sampleState_.apply(*ledges, scene_.ledges(), wanted, hiddenWindowReader_->latest, scene_.options().dockSnow,
                            sample.reading.capturedAt, time);
@@ -138,10 +144,19 @@ void WindowTracking::applyWindowSample(const WindowGeometryReader::Sample& sampl
     dragPresentation_.observe(*ledges, sample.pointer);
 }
 
-std::optional<std::vector<Ledge>> WindowTracking::windowLedges(std::optional<std::int32_t> excludingOwner) {
-    // The list comes with the samples; a frame that took none has no list to build from.
-    const auto entries = frameWindowInfo_.read([] { return std::optional<std::vector<WindowListEntry>>{}; });
+void WindowTracking::updateDesktopStage() {
+    std::vector<Rect> usable;
+    for (const ScreenInfo& s : layout_.screens) usable.push_back(s.visibleFrame);
+    // Whatever the Dock-snow option says; a frame without a list has no Dock.
+    std::vector<Rect> docks;
+    if (const auto entries = frameWindowInfo_.read([] { return std::optional<std::vector<WindowListEntry>>{}; })) {
+        if (const auto frame = dockFrame(*entries, ledgeSurroundings()))
+            docks.push_back(DockGeometry::ledge(*frame).frame);
+    }
+    scene_.decorations().updateStage(std::move(usable), std::move(docks));
+}
 
+LedgeSurroundings WindowTracking::ledgeSurroundings() const {
     LedgeSurroundings surroundings;
     surroundings.displays = scene_.displays();
     std::vector<DockGeometry::Screen> screens;
@@ -154,8 +169,13 @@ std::optional<std::vector<Ledge>> WindowTracking::windowLedges(std::optional<std
     // A dock the desktop shell draws has no window; the strip its screen reserves stands in,
     // once the user asked for it.
     if (dockAXOptIn_) surroundings.reservedStrips = DockGeometry::reservedStrips(screens);
+    return surroundings;
+}
 
-    auto ledges = quill::windowLedges(entries, surroundings, excludingOwner);
+std::optional<std::vector<Ledge>> WindowTracking::windowLedges(std::optional<std::int32_t> excludingOwner) {
+    // The list comes with the samples; a frame that took none has no list to build from.
+    const auto entries = frameWindowInfo_.read([] { return std::optional<std::vector<WindowListEntry>>{}; });
+    auto ledges = quill::windowLedges(entries, ledgeSurroundings(), excludingOwner);
     setDockVisible(holdsDock(ledges));
     return ledges;
 }

@@ -10,6 +10,7 @@
 #include "desktop/ScreenLayout.h"
 #include "desktop/WindowDragPresentation.h"
 #include "desktop/WindowGeometryReader.h"
+#include "desktop/WindowLedges.h"
 #include "desktop/WindowListEntry.h"
 #include "desktop/WindowSampleState.h"
 #include "platform/core/Geometry.h"
@@ -58,6 +59,8 @@ public:
     void applyWindowSample(const WindowGeometryReader::Sample& sample, double time);
     // The ledges of the frame's window list; nothing when there is no list.
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner);
+    // Hands the screens' usable frames and the Dock's frame to the decorations.
+    void updateDesktopStage();
     // A window of this process closes: it is retained no longer.
     void forgetWindow(std::uint32_t windowNumber);
     // The scene's drag offsets for the pointer in world space.
@@ -80,6 +83,8 @@ public:
     WindowGeometryReader& hiddenWindowReader() { return *hiddenWindowReader_; }
 
 private:
+    // What the ledges are built from besides the window list.
+    LedgeSurroundings ledgeSurroundings() const;
     OverlayPlatform& platform_;
     SnowScene& scene_;
     ScreenLayout layout_;  // the screens the stage was opened on

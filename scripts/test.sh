@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (and the fuzz targets with clang), then runs every
-# test: unit, drawing and end to end.
+# test: unit, drawing and end to end, and every fuzz target for a short while on its seed corpus
+# (QUILL_FUZZ_SECONDS each, 20 by default, 0 to skip).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
@@ -14,3 +15,20 @@ if command -v clang++ >/dev/null; then
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+
+seconds=${QUILL_FUZZ_SECONDS:-20}
+if [[ -n ${fuzz:-} && $seconds -gt 0 ]]; then
+  # New inputs go to a scratch folder: the seed corpus in the repository stays as it is.
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  export scratch seconds root fuzz
+  ls "$fuzz"/fuzz_* | xargs -P "$(nproc)" -I{} bash -c '
+    target=$(basename "$1"); name=${target#fuzz_}
+    mkdir -p "$scratch/$name"
+    if "$1" -max_total_time="$seconds" -artifact_prefix="$scratch/$name-" "$scratch/$name" "$root/fuzz/corpus/$name" \
+        >"$scratch/$name.log" 2>&1; then
+      echo "fuzz $name: $(grep -E "DONE" "$scratch/$name.log" | tail -1 | tr -s " \t" " ")"
+    else
+      echo "fuzz $name FAILED:"; tail -40 "$scratch/$name.log"; exit 1
+    fi' _ {}
+fi

@@ -5,6 +5,7 @@
 //   quill-render [--seconds S] [--preset NAME] [--displays N --windows M] [--layer preview|full]
 //                [--size WxH] [--no-accumulation] [--no-falling-snow] [--full-beds] [--seed N]
 //                [--snowman] --out FILE.png
+//   quill-render --decorations --out FILE.png      a contact sheet of the decoration artwork
 
 #include <QGuiApplication>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "DecorationContactSheet.h"
 #include "SampleDesktop.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DemoSceneArtwork.h"
@@ -38,6 +40,7 @@ struct Arguments {
     bool fallingSnow = true;
     bool fullBeds = false;
     bool snowman = false;
+    bool decorations = false;
     std::uint64_t seed = DemoScene::seed;
     std::string out;
 };
@@ -47,7 +50,8 @@ int usage(const char* problem) {
     std::fprintf(stderr,
                  "usage: quill-render [--seconds S] [--preset NAME] [--displays N --windows M]\n"
                  "                    [--layer preview|full] [--size WxH] [--no-accumulation]\n"
-                 "                    [--no-falling-snow] [--full-beds] [--seed N] [--snowman] --out FILE.png\n");
+                 "                    [--no-falling-snow] [--full-beds] [--seed N] [--snowman] --out FILE.png\n"
+                 "       quill-render --decorations --out FILE.png\n");
     return 2;
 }
 
@@ -104,6 +108,8 @@ std::optional<Arguments> parse(int argc, char** argv, const char*& problem) {
             a.fullBeds = true;
         } else if (flag == "--snowman") {
             a.snowman = true;
+        } else if (flag == "--decorations") {
+            a.decorations = true;
         } else if (flag == "--out") {
             const char* v = value();
             if (!v) return problem = "--out takes a file name", std::nullopt;
@@ -134,6 +140,13 @@ int main(int argc, char** argv) {
     const auto arguments = parse(argc, argv, problem);
     if (!arguments) return usage(problem);
     const Arguments& a = *arguments;
+    if (a.decorations) {
+        if (!sample::decorationContactSheet().save(QString::fromStdString(a.out), "PNG")) {
+            std::fprintf(stderr, "quill-render: cannot write %s\n", a.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
     const auto preset = presetIndex(a.preset);
     if (!preset) return usage("--preset takes \"Flurries\", \"Snowfall\" or \"Heavy Snow\"");
 

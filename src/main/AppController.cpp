@@ -7,11 +7,13 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "main/SettingsWindow.h"
 #include "main/update/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
+#include "settings/ui/SnowSettings.h"
 
 namespace quill {
 
@@ -33,9 +35,13 @@ AppController::AppController(UserDefaults& defaults, std::unique_ptr<OverlayPlat
       desktop_(std::make_unique<DesktopOverlay>(std::move(platform), defaults)),
       settings_(std::make_unique<SettingsState>()) {
     desktop_->compositorAvailabilityChanged = [this](bool available) { compositorAvailabilityChanged(available); };
+    subscriptions_.push_back(
+        defaults.storageNotice.observe([this](const std::string& notice) { storageNoticeChanged(notice); }));
 }
 
 AppController::~AppController() {
+    // The Settings content observes the shared state, which goes before the window would.
+    settingsWindow_.reset();
     subscriptions_.clear();
     desktop_->dockVisibilityChanged = nullptr;
     desktop_->compositorAvailabilityChanged = nullptr;
@@ -55,6 +61,7 @@ void AppController::applicationDidFinishLaunching() {
     buildStatusMenu();
     statusItem_->setMenu(statusMenu_.get());
     statusItem_->show();
+    storageNoticeChanged(settings_->storageNotice);
 
     // Every later value of the options; the value being delivered is the one to apply, as the
     // stored options may still hold the previous one.
@@ -172,15 +179,15 @@ void AppController::openSettings(SettingsTab tab) {
         window.willClose = [this] { windowWillClose(); };
         window.finishDecorationEditing = [this] { return finishDecorationEditing(); };
         buildMainMenu(window);
-        // SETTINGS: the content becomes SnowSettings(preferences, settings, studio, and the eight
-        // closures setSnowPlay, performChristmas, requestDockDetection, desktopDeliveryStatus,
-        // desktopVehicleStatus, vehicleWindows, selectedVehicleWindow, selectVehicleWindow).
-        auto* content = new QWidget;
-        auto* column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(makeSettingsHeader(content));
-        column->addStretch();
+        SnowSettings::Callbacks callbacks;
+        callbacks.setSnowPlay = [this](bool on) {
+            if (!settings_->canPlay.get() || settings_->snowPlay.get() == on) return;
+            settings_->snowPlay = on;
+            apply(std::nullopt);
+        };
+        auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks));
         window.setContent(content);
+        window.setStorageNotice(QString::fromStdString(settings_->storageNotice));
         window.adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window.frameGeometry();
@@ -221,6 +228,19 @@ void AppController::compositorAvailabilityChanged(bool available) {
         compositorNoticeShown_ = true;
         std::fprintf(stderr, "%s\n", compositorMissingNotice().toUtf8().constData());
     }
+}
+
+void AppController::storageNoticeChanged(const std::string& notice) {
+    settings_->storageNotice = notice;
+    if (settingsWindow_) settingsWindow_->setStorageNotice(QString::fromStdString(notice));
+    // Each problem is told once in the tray; the Settings window shows it while it lasts.
+    if (notice.empty() || !statusItem_) return;
+    if (std::find(storageNoticesShown_.begin(), storageNoticesShown_.end(), notice) != storageNoticesShown_.end()) {
+        return;
+    }
+    storageNoticesShown_.push_back(notice);
+    std::fprintf(stderr, "%s\n", notice.c_str());
+    statusItem_->showMessage(QStringLiteral("Quillmere"), QString::fromStdString(notice));
 }
 
 }  // namespace quill

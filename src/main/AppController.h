@@ -76,6 +76,7 @@ private:
     void buildMainMenu(SnowSettingsWindow& window);
     void buildStatusMenu();
     void compositorAvailabilityChanged(bool available);
+    void storageNoticeChanged(const std::string& notice);
 
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<AppUpdater> updater_;
@@ -90,6 +91,7 @@ private:
     bool paused_ = false;
     bool regularActivation_ = false;
     bool compositorNoticeShown_ = false;
+    std::vector<std::string> storageNoticesShown_;
 };
 
 }  // namespace quill

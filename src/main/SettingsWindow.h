@@ -3,6 +3,8 @@
 #include <QMainWindow>
 #include <functional>
 
+class QLabel;
+
 namespace quill {
 
 // The Settings window: one fixed-size window that is built once and reused. Closing only hides
@@ -19,6 +21,8 @@ public:
 
     // Replaces the content (490 × 626).
     void setContent(QWidget* content);
+    // A line at the bottom about a problem with the stored settings; hidden when empty.
+    void setStorageNotice(const QString& text);
 
     std::function<bool()> finishDecorationEditing;
     // Told when the window is about to close (hide).
@@ -27,9 +31,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-};
 
-// The header shown at the top of Settings: the badge, the name and the version.
-QWidget* makeSettingsHeader(QWidget* parent = nullptr);
+private:
+    QLabel* storageNotice_ = nullptr;
+};
 
 }  // namespace quill

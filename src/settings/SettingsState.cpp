@@ -20,6 +20,7 @@ SettingsState::SettingsState() {
     forwarding_.push_back(forward(showWindowChoices, changed));
     forwarding_.push_back(forward(christmasMessage, changed));
     forwarding_.push_back(forward(dockVisible, changed));
+    forwarding_.push_back(forward(storageNotice, changed));
 }
 
 }  // namespace quill

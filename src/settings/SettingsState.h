@@ -33,6 +33,8 @@ public:
     Property<std::optional<std::string>> christmasMessage;
     // The visible Dock was located.
     Property<bool> dockVisible{false};
+    // A problem with the stored settings file, as one sentence; empty while there is none.
+    Property<std::string> storageNotice;
 
     Signal<> changed;
 

@@ -35,14 +35,10 @@ void SnowScene::setOptions(const SnowOptions& value) {
     if (previous == next) return;
 
     if (previous.christmas && !next.christmas) {
-        // Christmas mode off: the slots booked for deliveries go back and the decoration drag mark
-        // is cleared. The Christmas state stops and the visiting characters are replaced by fresh
-        // ones, once those models exist.
-        decorations_.releaseReservation(static_cast<int>(reservedLightDisplays_.size() + reservedGiftDisplays_.size()));
-        reservedLightDisplays_.clear();
-        reservedGiftDisplays_.clear();
-        pendingDeliveryLights_.clear();
-        pendingDeliveryGifts_.clear();
+        // Christmas mode off: every booking ends and its slots go back, the Christmas state
+        // settles and the decoration drag mark is cleared. The visiting characters are replaced by
+        // fresh ones, once they exist.
+        stopChristmas();
         decorations_.draggingID.reset();
     }
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "christmas/ChristmasAction.h"
+#include "christmas/ChristmasScene.h"
 #include "decorations/DecorationScene.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
@@ -186,6 +188,16 @@ public:
     // The first visible snowman a ball of the radius meets moving from one point to another.
     std::optional<SnowmanHit> snowmanHit(Point from, Point to, double radius) const;
 
+    // --- Christmas -----------------------------------------------------------------------------------
+
+    // Santa's flights, the deliveries and the rewards; changed only through the operations here.
+    const ChristmasScene& christmas() const { return christmas_; }
+    // The desktop world keeps its rewards in `store` from now on; `store` must outlive the scene.
+    void enableDesktopRewards(UserDefaults& store);
+    // Where a delivered present comes to rest on the display: near the right end of the first
+    // screen bottom that overlaps it, else a fixed spot near its bottom right corner.
+    Point deliveryLanding(const Rect& display) const;
+
     // --- State --------------------------------------------------------------------------------------
 
     const std::vector<Flake>& flakes() const { return flakes_; }
@@ -256,6 +268,9 @@ private:
     void advanceFlakes(double h);
     void sprayPuff(Point centre, const SprayPuff& puff);
 
+    // Christmas mode off: every booking ends and the Christmas state settles.
+    void stopChristmas();
+
     void gustStage(double h);
     void searchGust();
     void runGust(double h);
@@ -265,8 +280,9 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the Christmas state (first) and the visiting characters
-    // (after the reservations) join with their own models.
+    // Fields in the order of the model; the visiting characters (after the reservations) join
+    // with their own model.
+    ChristmasScene christmas_;
     bool christmasWindowDrag_ = false;
     std::optional<Rect> christmasDisplay_;
     std::vector<Flake> flakes_;

@@ -18,9 +18,9 @@ void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
 }  // namespace
 
 void SnowScene::setDisplays(const std::vector<Rect>& list) {
-    // The Christmas state ends the deliveries and a Santa flight over displays not in the list,
-    // once it exists. The slots reserved on vanished displays go back, counted from both
-    // reservation lists before they are filtered below.
+    // Deliveries and a Santa flight over displays not in the list end, and the slots reserved on
+    // them go back, counted from both reservation lists before they are filtered below.
+    christmas_.keepDeliveries(list);
     const auto vanished = [&](const std::vector<Rect>& entries) {
         return std::count_if(entries.begin(), entries.end(), [&](const Rect& r) { return !holds(list, r); });
     };

@@ -35,9 +35,13 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
     decorations_.advance(h);  // whatever the options
 
     if (options_.christmas) {
-        // Christmas stage, once the Christmas models exist: obstacles on the vehicle's ledge, the
-        // Christmas state advanced on the beds (spills allowed while fewer than spillLimit fly),
-        // its pending spill appended, the visiting characters advanced, deliveries synced.
+        // Flights and deliveries age; occasional flybys go to the display under the pointer, or
+        // the first. The vehicle, the visiting characters and the delivered decorations join here
+        // with their models.
+        const std::optional<Rect> display = christmasDisplay_   ? christmasDisplay_
+                                            : displays_.empty() ? std::nullopt
+                                                                : std::optional(displays_[0]);
+        christmas_.advance(h, options_, allowsDecorativeMotion_, display);
     }
 
     advanceSnowmen(h);

@@ -11,6 +11,7 @@
 #include "main/SettingsWindow.h"
 #include "main/TestApplication.h"
 #include "platform/desktop/TrayIcon.h"
+#include "settings/ui/SwitchToggle.h"
 
 namespace quill {
 namespace {
@@ -176,6 +177,22 @@ TEST_F(AppControllerTest, SettingsWindowIsBuiltOnceAndReused) {
     EXPECT_TRUE(controller->regularActivation());
 }
 
+TEST_F(AppControllerTest, StorageNoticeShowsInSettingsWhileItLasts) {
+    ASSERT_NE(controller->settingsWindow(), nullptr);  // open at launch: no tray host here
+    EXPECT_EQ(controller->settingsWindow()->findChild<QLabel*>("storage-notice"), nullptr);
+
+    const std::string sentence = "Quillmere can\u2019t save its settings to /x/defaults.json.";
+    defaults.storageNotice = sentence;
+    EXPECT_EQ(controller->settings().storageNotice(), sentence);
+    auto* label = controller->settingsWindow()->findChild<QLabel*>("storage-notice");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromStdString(sentence));
+    EXPECT_TRUE(label->isVisible());
+
+    defaults.storageNotice = "";
+    EXPECT_FALSE(label->isVisible());
+}
+
 TEST_F(AppControllerTest, MainMenuIsTheSettingsWindowsMenuBar) {
     controller->openSettings(SettingsTab::snow);
     QMenuBar* bar = controller->mainMenu();
@@ -246,6 +263,26 @@ TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTip) {
     desktop->observers.compositorChanged(true);
     EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
     EXPECT_TRUE(controller->desktop().isOpen());
+}
+
+// The Settings window's Snow Play switch goes through the controller, and follows it when pausing
+// ends Snow Play.
+TEST_F(AppControllerTest, SnowPlaySwitchInSettingsGoesThroughTheController) {
+    controller->openSettings(SettingsTab::snow);
+    SwitchToggle* play = nullptr;
+    for (SwitchToggle* t : controller->settingsWindow()->findChildren<SwitchToggle*>()) {
+        if (t->text() == "Snow Play") play = t;
+    }
+    ASSERT_NE(play, nullptr);
+    ASSERT_TRUE(play->isEnabled());
+    play->click();
+    EXPECT_TRUE(controller->snowPlay());
+    EXPECT_TRUE(controller->playItem()->isChecked());
+    EXPECT_TRUE(play->isChecked());
+
+    controller->togglePause();
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(play->isChecked());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
+#include "decorations/ChristmasLightLayout.h"
+#include "decorations/art/DecorationSprites.h"
 #include "platform/gfx/GraphicsContext.h"
 
 namespace quill::DecorationArtwork {
@@ -13,6 +16,112 @@ constexpr Rgba white(double alpha) { return {1, 1, 1, alpha}; }
 constexpr Rgba black(double alpha) { return {0, 0, 0, alpha}; }
 
 double cornerRadius(const Rect& rect) { return std::min(rect.height() / 4, 3.0); }
+
+void lightString(const DecorationItem& item, double time, bool animated, GraphicsContext& context) {
+    const int n = ChristmasLightLayout::bulbCount(item.span);
+    std::array<Point, 41> wire;
+    for (std::size_t i = 0; i < wire.size(); ++i)
+        wire[i] = ChristmasLightLayout::point(static_cast<double>(i) / 40, item.span, item.sag);
+    context.setStrokeColor(green);
+    context.setLineWidth(1.7);
+    context.setLineCap(LineCap::round);
+    context.setLineJoin(LineJoin::round);
+    context.addPolyline(wire);
+    context.strokePath();
+
+    const bool twinkling = animated && item.twinkles;
+    context.setStrokeColor(green);
+    context.setLineWidth(2);
+    for (int i = 0; i < n; ++i) {
+        const Point p = ChristmasLightLayout::point(static_cast<double>(i + 1) / (n + 1), item.span, item.sag);
+        // Bulbs the same distance from either end share colour and phase, so the string twinkles
+        // symmetrically.
+        const int k = std::min(i, n - 1 - i);
+        const Rgba& c =
+            ChristmasLightLayout::colors[static_cast<std::size_t>(ChristmasLightLayout::paletteIndex(i, n))];
+        const double glow = twinkling ? 0.72 + 0.28 * std::sin(k + 1.6 * time) : 1;
+        context.setAlpha(0.14 * glow);
+        fillHighlightedEllipse({p.x - 8, p.y - 2, 16, 21}, c, context);
+        context.setAlpha(glow);
+        context.strokeLine(p, {p.x, p.y + 4});
+        context.setFillColor(c);
+        context.fillEllipse({p.x - 3, p.y + 3, 6, 9});
+        context.setFillColor(cream);
+        context.fillEllipse({p.x - 1.3, p.y + 4, 1.5, 3});
+    }
+}
+
+void treeTrimmings(const DecorationItem& item, GraphicsContext& context) {
+    if (item.treeLights) {
+        for (int k = 0; k < 12; ++k) {
+            const int r = k / 4;
+            const int c = k % 4;
+            context.setFillColor(k % 2 == 0 ? gold : cream);
+            context.fillEllipse({(c - 1.5) * (5 * r + 9) - 1.8, 22.0 * r - 72 + 4 * std::sin(2.0 * k), 3.6, 3.6});
+        }
+    }
+    if (item.treeBaubles) {
+        struct Bauble {
+            Point at;
+            const Rgba& color;
+        };
+        for (const Bauble& b :
+             {Bauble{{-13, -39}, red}, Bauble{{12, -60}, gold}, Bauble{{18, -20}, red}, Bauble{{-8, -73}, red}}) {
+            context.setFillColor(b.color);
+            context.fillEllipse({b.at.x - 3, b.at.y, 6, 7});
+            context.setFillColor(cream);
+            context.fillEllipse({b.at.x - 1.5, b.at.y + 1, 1.6, 2});
+        }
+    }
+    if (item.treeStar) star({0, -100}, 9, context);
+}
+
+// The sheet's picture stretched over the kind's box.
+void drawCell(const QImage& image, DecorationKind kind, GraphicsContext& context) {
+    context.drawImage(image, artworkBox(kind));
+}
+
+void globeSwirl(double globeTime, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    context.addEllipse({-20, -56, 40, 37});
+    context.clipToPath();
+    context.setFillColor(cream);
+    for (int k = 0; k < 18; ++k) {
+        const double a = 2.4 * k + 2.5 * globeTime;
+        context.fillEllipse({17 * std::sin(a), 15 * std::cos(1.2 * a) - 38, 1.7, 1.7});
+    }
+}
+
+void candleGlow(double time, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    context.setAlpha(0.1 + 0.05 * std::sin(4.6 * time));
+    fillHighlightedEllipse({-10, -66, 20, 24}, gold, context);
+}
+
+void selection(const DecorationItem& item, Point at, GraphicsContext& context) {
+    const Rect r = bounds(item, at).insetBy(-selectionOutset, -selectionOutset);
+    context.setStrokeColor(selectionBlue);
+    context.setLineWidth(1.5);
+    context.addRect(r);
+    context.strokePath();
+    context.setFillColor(cream);
+    const auto dot = [&](double x, double y) {
+        context.fillEllipse({x - selectionDot / 2, y - selectionDot / 2, selectionDot, selectionDot});
+    };
+    dot(r.minX(), r.minY());
+    dot(r.maxX(), r.minY());
+    dot(r.minX(), r.maxY());
+    dot(r.maxX(), r.maxY());
+    if (item.kind == DecorationKind::lights) {
+        // The wire's ends, where a light string is stretched.
+        const double half = item.span * item.scale * item.presentationScale / 2;
+        dot(at.x - half, at.y);
+        dot(at.x + half, at.y);
+    }
+}
+
+// Each kind sways with its own phase: the length of its stored name.
+double swayPhase(DecorationKind kind) { return static_cast<double>(rawValue(kind).size()); }
 
 }  // namespace
 
@@ -35,11 +144,11 @@ void fillRounded(const Rect& rect, const Rgba& color, GraphicsContext& context) 
 void fillShadedRounded(const Rect& rect, const Rgba& color, GraphicsContext& context) {
     fillRounded(rect, color, context);
     if (rect.width() >= 8 && rect.height() >= 8) {
-        GraphicsContext::StateGuard guard(context);
-        context.addRoundedRect(rect, cornerRadius(rect));
-        context.clipToPath();
+        // The rectangle lies wholly between the ends of its diagonal shade, so filling it with the
+        // shade paints what clipping to it would, far cheaper.
         const Rect r = rect.standardized();
-        context.drawLinearGradient(surfaceShade(), {r.minX(), r.minY()}, {r.maxX(), r.maxY()}, GradientExtension::none);
+        context.addRoundedRect(r, cornerRadius(r));
+        context.fillPathWithLinearGradient(surfaceShade(), {r.minX(), r.minY()}, {r.maxX(), r.maxY()});
     }
 }
 
@@ -53,10 +162,56 @@ void fillHighlightedEllipse(const Rect& rect, const Rgba& color, GraphicsContext
     const double w = r.width();
     const double h = r.height();
     if (w > 12 && h > 12 && color.alpha > 0.7) {
+        // The highlight starts at a point inside its end circle and extends past the end, so it
+        // covers the whole plane: filling the ellipse with it paints what clipping would.
         context.addEllipse(r);
-        context.clipToPath();
-        context.drawRadialGradient(roundHighlight(), {x + 0.28 * w, y + 0.23 * h}, 0, {x + 0.42 * w, y + 0.42 * h},
-                                   0.67 * std::max(w, h), GradientExtension::drawsAfterEnd);
+        context.fillPathWithRadialGradient(roundHighlight(), {x + 0.28 * w, y + 0.23 * h}, 0,
+                                           {x + 0.42 * w, y + 0.42 * h}, 0.67 * std::max(w, h));
+    }
+}
+
+void draw(const DecorationItem& item, Point at, double time, double wind, bool animated, double globeTime,
+          bool selected, GraphicsContext& context) {
+    draw(item, at, time, wind, animated, globeTime, selected, DecorationSprites::shared(), context);
+}
+
+void draw(const DecorationItem& item, Point at, double time, double wind, bool animated, double globeTime,
+          bool selected, const DecorationSprites::Table& sprites, GraphicsContext& context) {
+    const double s = item.scale * item.presentationScale;
+    {
+        GraphicsContext::StateGuard guard(context);
+        context.translate(at.x, at.y);
+        context.scale(s, s);
+        const DecorationKind kind = item.kind;
+        if (kind == DecorationKind::lights) {
+            lightString(item, time, animated, context);
+        } else {
+            if (animated) {
+                // NaN wind stays still rather than spoiling the transform.
+                const double amplitude = std::abs(wind) / 8000;
+                const double limited = amplitude < swayLimit ? amplitude : std::isnan(amplitude) ? 0 : swayLimit;
+                context.rotate(std::sin(1.5 * time + swayPhase(kind)) * limited);
+            }
+            const QImage* cell = sprites.find(kind);
+            if (kind == DecorationKind::tree) {
+                if (cell) {
+                    drawCell(*cell, kind, context);
+                } else {
+                    drawTreeBody(context);
+                }
+                treeTrimmings(item, context);
+            } else if (cell) {
+                drawCell(*cell, kind, context);
+                if (kind == DecorationKind::snowGlobe && animated && globeTime > 0) globeSwirl(globeTime, context);
+                if (kind == DecorationKind::candle && animated) candleGlow(time, context);
+            } else {
+                drawShape(kind, time, animated, globeTime, context);
+            }
+        }
+    }
+    if (selected) {
+        GraphicsContext::StateGuard guard(context);
+        selection(item, at, context);
     }
 }
 

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "decorations/DecorationGeometry.h"
+#include "decorations/DecorationItem.h"
 #include "decorations/SnowmanStyle.h"
+#include "decorations/art/DecorationShapes.h"
+#include "decorations/art/DecorationSprites.h"
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
 #include "platform/gfx/Gradient.h"
@@ -9,8 +13,8 @@ namespace quill {
 
 class GraphicsContext;
 
-// Vector drawing of decorations and snowman hats. Shapes are described in local coordinates with the
-// origin at their anchor and y growing downward; every function leaves the context as it found it.
+// Drawing of placed decorations and of snowman hats. Shapes are described in local coordinates with
+// the origin at their anchor and y growing downward; every function leaves the context as it found it.
 namespace DecorationArtwork {
 
 // Palette.
@@ -34,6 +38,25 @@ void fillShadedRounded(const Rect& rect, const Rgba& color, GraphicsContext& con
 // The ellipse in the rectangle with the round highlight over it, when both sides exceed 12 pt and
 // the colour is mostly opaque (alpha above 0.7).
 void fillHighlightedEllipse(const Rect& rect, const Rgba& color, GraphicsContext& context);
+
+// The colour of the selection frame around the item being edited.
+inline constexpr Rgba selectionBlue{0.42, 0.74, 1, 1};
+// How far outside the item's box the selection frame runs, and the size of its dots.
+inline constexpr double selectionOutset = 4;
+inline constexpr double selectionDot = 8;
+// The largest sway angle, in radians, reached in a wind of 280 pt/s.
+inline constexpr double swayLimit = 0.035;
+
+// Draws a placed decoration with its anchor at `at`, at the item's scale times its presentation
+// scale: the picture from the sprite sheet when it has the kind's cell, else the vector shape. With
+// `animated` it sways in `wind` (pt/s) and its small motions follow `time`; a shaken snow globe
+// swirls for the `globeTime` seconds of shaking left. `selected` adds the selection frame, drawn
+// unscaled around the item's box.
+void draw(const DecorationItem& item, Point at, double time, double wind, bool animated, double globeTime,
+          bool selected, GraphicsContext& context);
+// The same with the pictures of a given sheet instead of the application's.
+void draw(const DecorationItem& item, Point at, double time, double wind, bool animated, double globeTime,
+          bool selected, const DecorationSprites::Table& sprites, GraphicsContext& context);
 
 // Draws a snowman's hat whose base is centred on `at`, sized for a head of the given radius.
 void drawHat(SnowmanStyle::Hat hat, Point at, double radius, GraphicsContext& context);

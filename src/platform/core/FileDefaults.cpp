@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -94,7 +95,42 @@ bool renameNoReplace(const fs::path& from, const fs::path& to) {
     return ::unlink(from.c_str()) == 0;
 }
 
+// The name a write gives its temporary file: the target's name, a dot and six characters that
+// mkostemp picks from letters and digits.
+bool isTemporaryName(const std::string& name, const std::string& base) {
+    if (name.size() != base.size() + 7 || name.compare(0, base.size(), base) != 0 || name[base.size()] != '.') {
+        return false;
+    }
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+constexpr int deepestLinkChain = 40;  // as the kernel's own limit
+
 }  // namespace
+
+std::optional<fs::path> FileDefaults::writeTarget(const fs::path& file) {
+    fs::path current = file;
+    for (int hop = 0; hop <= deepestLinkChain; ++hop) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0) {
+            // Nothing there yet (a first run, or a dangling link's file): this is what a write creates.
+            if (errno == ENOENT) return current;
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) return current;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) return std::nullopt;
+        link.resize(static_cast<std::size_t>(n));
+        const fs::path next(link);
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    return std::nullopt;
+}
 
 std::optional<fs::path> FileDefaults::standardPath() {
     fs::path base;
@@ -111,6 +147,8 @@ std::optional<fs::path> FileDefaults::standardPath() {
 FileDefaults::FileDefaults(fs::path file, Scheduler scheduler)
     : path_(std::move(file)), scheduler_(std::move(scheduler)) {
     load();
+    if (!path_.empty()) removeStaleTemporaries();
+    publishNotice();
 }
 
 FileDefaults::~FileDefaults() {
@@ -152,10 +190,16 @@ void FileDefaults::load() {
         return;
     }
     FileDescriptor fd(raw);
+    // What is kept aside is the file itself, never the link that leads to it.
+    const auto target = writeTarget(path_);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxFileSize) {
         fd.reset();
-        keepAside();
+        if (target) {
+            keepAside(*target);
+        } else {
+            writesEnabled_ = false;
+        }
         return;
     }
     // Read one byte past the limit, so a file that grew since fstat is still caught.
@@ -173,15 +217,20 @@ void FileDefaults::load() {
     }
     fd.reset();
     text.resize(size);
-    if (!loadText(text)) keepAside();
+    if (loadText(text)) return;
+    if (target) {
+        keepAside(*target);
+    } else {
+        writesEnabled_ = false;
+    }
 }
 
-void FileDefaults::keepAside() {
+void FileDefaults::keepAside(const fs::path& file) {
     values_.clear();
-    const std::string base = path_.string() + ".bad-" + utcStamp();
+    const std::string base = file.string() + ".bad-" + utcStamp();
     for (int attempt = 1; attempt <= 100; ++attempt) {
         const fs::path target = attempt == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
-        if (renameNoReplace(path_, target)) {
+        if (renameNoReplace(file, target)) {
             keptAside_ = target;
             return;
         }
@@ -189,6 +238,39 @@ void FileDefaults::keepAside() {
     }
     // The file stays where it is; writing would destroy it.
     writesEnabled_ = false;
+}
+
+void FileDefaults::removeStaleTemporaries() const {
+    // A write killed between creating its temporary file and renaming it leaves the file behind.
+    // Only one copy of the application runs, so no write of ours is under way now.
+    std::vector<fs::path> targets{path_};
+    if (auto target = writeTarget(path_); target && *target != path_) targets.push_back(*target);
+    for (const auto& target : targets) {
+        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        const std::string base = target.filename().string();
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const fs::path& candidate = it->path();
+            if (!isTemporaryName(candidate.filename().string(), base)) continue;
+            // Ours: a plain file of this user, never a link or anything another user put there.
+            struct stat st {};
+            if (::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+            ::unlink(candidate.c_str());
+        }
+    }
+}
+
+void FileDefaults::publishNotice() {
+    std::string notice;
+    if (path_.empty()) {
+        // A store in memory has nothing to report.
+    } else if (!writesEnabled_ || lastWriteFailed_) {
+        notice = "Quillmere can\u2019t save its settings to " + path_.string() + ".";
+    } else if (keptAside_) {
+        notice = "Quillmere couldn\u2019t read " + path_.string() + " and kept it as " +
+                 keptAside_->filename().string() + ".";
+    }
+    if (notice != storageNotice.get()) storageNotice.set(notice);
 }
 
 void FileDefaults::didChange() {
@@ -213,21 +295,33 @@ void FileDefaults::flush() {
 
 bool FileDefaults::writeNow() {
     if (!writesEnabled_ || path_.empty()) return false;
+    const bool ok = replaceFile();
+    if (ok) dirty_ = false;
+    // The change stays pending on failure, so the next change tries again.
+    lastWriteFailed_ = !ok;
+    publishNotice();
+    return ok;
+}
+
+bool FileDefaults::replaceFile() {
     const std::string text = serialized();
     // A file past the load limit would be refused at the next start; keep the last good one.
     if (text.size() > kMaxFileSize) return false;
 
-    const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
+    // Through a symbolic link: replace the file it leads to, from within that file's folder.
+    const auto target = writeTarget(path_);
+    if (!target) return false;
+    const fs::path folder = target->parent_path().empty() ? fs::path(".") : target->parent_path();
     if (!makeFolders(folder)) return false;
 
-    std::string temp = (folder / (path_.filename().string() + ".XXXXXX")).string();
+    std::string temp = (folder / (target->filename().string() + ".XXXXXX")).string();
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // created with mode 0600
     if (!fd.valid()) return false;
 
     bool ok = allowed(WriteStep::write) && writeAll(fd.get(), text);
     ok = ok && allowed(WriteStep::sync) && ::fsync(fd.get()) == 0;
     ok = fd.reset() && ok;
-    ok = ok && allowed(WriteStep::rename) && ::rename(temp.c_str(), path_.c_str()) == 0;
+    ok = ok && allowed(WriteStep::rename) && ::rename(temp.c_str(), target->c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return false;
@@ -236,7 +330,6 @@ bool FileDefaults::writeNow() {
     if (FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir.valid()) {
         ::fsync(dir.get());
     }
-    dirty_ = false;
     return true;
 }
 

@@ -18,6 +18,11 @@ namespace quill {
 // JSON object is kept aside under a ".bad-<time>" name and the store starts empty. A file that
 // cannot be opened or read, or cannot be kept aside, is left where it is and the store keeps its
 // values in memory only, so the user's file is never destroyed.
+//
+// A symbolic link (dotfile managers keep the real file elsewhere) stays a link: writes replace
+// the file it leads to, in that file's folder, and a dangling link's file is created. Temporary
+// files a killed write left behind are removed at load. Whatever the user should hear about (a
+// file kept aside, a write that fails) is published in `storageNotice`.
 class FileDefaults final : public UserDefaults {
 public:
     // Runs the given job later (the application backs it with a short timer, so a slider drag
@@ -56,6 +61,10 @@ public:
     // The members of a file's text, or nothing when it is not usable.
     static std::optional<nlohmann::json::object_t> decode(std::string_view text);
 
+    // The file a write replaces: `file` itself, or the end of its chain of symbolic links, also
+    // when nothing is there yet. Nothing for a chain that loops or cannot be read.
+    static std::optional<std::filesystem::path> writeTarget(const std::filesystem::path& file);
+
     const std::filesystem::path& path() const { return path_; }
     bool hasPendingChanges() const { return dirty_; }
     // Where an unusable file was moved at load, if that happened.
@@ -70,7 +79,10 @@ protected:
 
 private:
     void load();
-    void keepAside();
+    void keepAside(const std::filesystem::path& target);
+    void removeStaleTemporaries() const;
+    bool replaceFile();
+    void publishNotice();
     bool allowed(WriteStep step) const { return !writeHook_ || writeHook_(step); }
 
     std::filesystem::path path_;
@@ -78,6 +90,7 @@ private:
     WriteHook writeHook_;
     std::optional<std::filesystem::path> keptAside_;
     bool writesEnabled_ = true;
+    bool lastWriteFailed_ = false;
     bool dirty_ = false;
     bool scheduled_ = false;
     // Lets a scheduled job notice that the store is gone.

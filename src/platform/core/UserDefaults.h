@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/core/Observable.h"
 
 namespace quill {
 
@@ -35,6 +36,10 @@ public:
 
     // Writes pending changes to permanent storage, if the store has any.
     virtual void flush() {}
+
+    // A problem with the permanent storage the user should hear about: one short sentence naming
+    // the file, empty while there is none.
+    Property<std::string> storageNotice;
 
 protected:
     // Called after every change; a persistent store schedules a write here.

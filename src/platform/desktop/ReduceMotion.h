@@ -6,11 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quill {
+#include "platform/x11/XSettings.h"
 
-// The integer setting `name` in an XSETTINGS property value; nothing when it is absent, not an
-// integer or the data is malformed.
-std::optional<std::int32_t> xsettingsInteger(const std::vector<std::uint8_t>& data, std::string_view name);
+namespace quill {
 
 // Reduce Motion from the environment override ("1" on, "0" off, anything else ignored) and the
 // desktop's animation switch (0 means animations are off).

@@ -34,4 +34,8 @@ void TrayIcon::show() {
 
 bool TrayIcon::isVisible() const { return icon_->isVisible(); }
 
+void TrayIcon::showMessage(const QString& title, const QString& text) {
+    if (icon_->isVisible()) icon_->showMessage(title, text, QSystemTrayIcon::Warning);
+}
+
 }  // namespace quill

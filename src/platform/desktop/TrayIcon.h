@@ -24,6 +24,8 @@ public:
     QString toolTip() const;
     void show();
     bool isVisible() const;
+    // A passing notification from the icon; nothing where no tray host runs.
+    void showMessage(const QString& title, const QString& text);
 
 private:
     std::unique_ptr<QSystemTrayIcon> icon_;

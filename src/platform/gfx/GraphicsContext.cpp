@@ -561,6 +561,38 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
     fillWithBrush(area, brush);
 }
 
+void GraphicsContext::fillPathWithLinearGradient(const Gradient& gradient, Point start, Point end, FillRule rule) {
+    QPainterPath area;
+    area.swap(path_);
+    if (!finite(start) || !finite(end) || gradient.stops().empty()) return;
+    const QPointF s = toQt(start);
+    const QPointF e = toQt(end);
+    if (!(distance(s, e) > 0)) return;
+    QLinearGradient linear(s, e);
+    prepareGradient(linear, gradient);
+    area.setFillRule(toQt(rule));
+    fillWithBrush(area, QBrush(linear));
+}
+
+void GraphicsContext::fillPathWithRadialGradient(const Gradient& gradient, Point startCenter, double startRadius,
+                                                 Point endCenter, double endRadius, FillRule rule) {
+    QPainterPath area;
+    area.swap(path_);
+    if (!finite(startCenter) || !finite(endCenter) || !finite(startRadius) || !finite(endRadius) ||
+        gradient.stops().empty())
+        return;
+    const QPointF c0 = toQt(startCenter);
+    const QPointF c1 = toQt(endCenter);
+    const double r0 = std::max(startRadius, 0.0);
+    const double r1 = std::max(endRadius, 0.0);
+    if (c0 == c1 && r0 == r1) return;
+    // The toolkit's two-circle gradient paints both extensions by itself.
+    QRadialGradient radial(c1, r1, c0, r0);
+    prepareGradient(radial, gradient);
+    area.setFillRule(toQt(rule));
+    fillWithBrush(area, QBrush(radial));
+}
+
 // MARK: images and clearing
 
 void GraphicsContext::drawImage(const QImage& image, const Rect& rect) {

@@ -109,6 +109,13 @@ public:
     void drawLinearGradient(const Gradient& gradient, Point start, Point end, GradientExtension extension);
     void drawRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
                             double endRadius, GradientExtension extension);
+    // Fills the current path (and consumes it) with the gradient extended past both ends: what
+    // clipping to the path and drawing the gradient extended both ways paints, without the cost of
+    // a clip. Shapes that lie between the gradient's ends are shaded exactly as without extension.
+    void fillPathWithLinearGradient(const Gradient& gradient, Point start, Point end,
+                                    FillRule rule = FillRule::winding);
+    void fillPathWithRadialGradient(const Gradient& gradient, Point startCenter, double startRadius, Point endCenter,
+                                    double endRadius, FillRule rule = FillRule::winding);
 
     // Draws the image (or a part of it, in pixels) upright, stretched into the rectangle.
     void drawImage(const QImage& image, const Rect& rect);

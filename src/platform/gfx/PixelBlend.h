@@ -52,6 +52,26 @@ inline void over(std::uint32_t& pixel, const Source& s) {
     pixel = (da << 24) | (dr << 16) | (dg << 8) | db;
 }
 
+// A premultiplied pixel value as stored.
+inline std::uint32_t packed(const Source& s) { return (s.a << 24) | (s.r << 16) | (s.g << 8) | s.b; }
+
+// Each byte of a pixel times f / 255, rounded as div255 rounds, two bytes at a time.
+inline std::uint32_t scaledPacked(std::uint32_t pixel, std::uint32_t f) {
+    std::uint32_t rb = (pixel & 0x00ff00ffu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    std::uint32_t ag = ((pixel >> 8) & 0x00ff00ffu) * f + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// Source-over of a premultiplied pixel value: the same sums as over(), two bytes at a time. Sums
+// stay within a byte as long as no colour exceeds its alpha, which every pixel drawn here keeps.
+inline void overPacked(std::uint32_t& pixel, std::uint32_t source) {
+    const std::uint32_t keep = 255 - (source >> 24);
+    if (keep == 255) return;
+    pixel = source + scaledPacked(pixel, keep);
+}
+
 // Source-over of the paint at `coverage` (0...1) onto one pixel, in 8-bit premultiplied steps.
 inline void blend(std::uint32_t& pixel, const Paint& paint, double coverage) { over(pixel, source(paint, coverage)); }
 

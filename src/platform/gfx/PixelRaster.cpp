@@ -196,6 +196,70 @@ void strokeLine(const PixelSurface& s, const AffineTransform& map, Point from, P
     }
 }
 
+CoverageMask recordCoverage(int reach, const std::function<void(const PixelSurface&)>& draw) {
+    CoverageMask mask;
+    reach = std::clamp(reach, 0, 256);
+    const int side = 2 * reach + 1;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * static_cast<std::size_t>(side), 0);
+    PixelSurface scratch;
+    scratch.bits = pixels.data();
+    scratch.stride = side;
+    scratch.x1 = side;
+    scratch.y1 = side;
+    scratch.dx = reach;
+    scratch.dy = reach;
+    draw(scratch);
+    // Kept to the pixels actually covered.
+    int x0 = side, y0 = side, x1 = 0, y1 = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            if ((pixels[static_cast<std::size_t>(y * side + x)] >> 24) == 0) continue;
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1);
+            y1 = std::max(y1, y + 1);
+        }
+    }
+    if (x0 >= x1) return mask;
+    mask.left = x0 - reach;
+    mask.top = y0 - reach;
+    mask.width = x1 - x0;
+    mask.height = y1 - y0;
+    mask.coverage.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            mask.coverage[static_cast<std::size_t>((y - y0) * mask.width + (x - x0))] =
+                static_cast<unsigned char>(pixels[static_cast<std::size_t>(y * side + x)] >> 24);
+        }
+    }
+    return mask;
+}
+
+void fillMask(const PixelSurface& s, const CoverageMask& mask, int x, int y, const Rgba& color) {
+    Paint paint;
+    if (!preparePaint(s, color, paint) || mask.width <= 0 || mask.height <= 0) return;
+    const int left = x + mask.left, top = y + mask.top;
+    const int x0 = std::max(left, s.x0), x1 = std::min(left + mask.width, s.x1);
+    const int y0 = std::max(top, s.y0), y1 = std::min(top + mask.height, s.y1);
+    if (x0 >= x1 || y0 >= y1) return;
+    const std::uint32_t full = packed(source(paint, 1));
+    const auto run = [full](std::uint32_t* pixels, const unsigned char* cover, int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t c = cover[i];
+            if (c != 0) overPacked(pixels[i], c == 255 ? full : scaledPacked(full, c));
+        }
+    };
+    for (int py = y0; py < y1; ++py) {
+        std::uint32_t* row = s.bits + py * s.stride;
+        const unsigned char* cover = mask.coverage.data() + static_cast<std::ptrdiff_t>(py - top) * mask.width - left;
+        if (s.mask == nullptr) {
+            run(row + x0, cover + x0, x1 - x0);
+            continue;
+        }
+        forEachRun(s, py, x0, x1, [&](int from, int to) { run(row + from, cover + from, to - from); });
+    }
+}
+
 }  // namespace PixelRaster
 
 }  // namespace quill

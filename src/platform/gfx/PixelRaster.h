@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
@@ -38,6 +40,15 @@ struct PixelSurface {
     int maskColumns = 0;
 };
 
+// How much of each pixel a shape covers, one byte a pixel (0...255), placed relative to an anchor
+// pixel: drawn once, then blended wherever the same shape lands again at the same sub-pixel place.
+struct CoverageMask {
+    // The first pixel's offset from the anchor pixel.
+    int left = 0, top = 0;
+    int width = 0, height = 0;
+    std::vector<unsigned char> coverage;
+};
+
 namespace PixelRaster {
 
 // Makes the pixels of [x0, x1) x [y0, y1) inside the writable part transparent.
@@ -50,6 +61,13 @@ void fillEllipse(const PixelSurface& surface, const AffineTransform& map, const 
 // Paints the line from `from` to `to` mapped by `map`, `width` wide in user space, with round caps.
 void strokeLine(const PixelSurface& surface, const AffineTransform& map, Point from, Point to, double width,
                 const Rgba& color);
+
+// The coverage `draw` leaves when it paints opaque white onto a blank surface whose anchor pixel
+// spans user space [0, 1) x [0, 1); what lies more than `reach` pixels from the anchor is lost.
+CoverageMask recordCoverage(int reach, const std::function<void(const PixelSurface&)>& draw);
+
+// Blends `color` over the pixels the mask covers, its anchor at pixel (x, y) of the surface.
+void fillMask(const PixelSurface& surface, const CoverageMask& mask, int x, int y, const Rgba& color);
 
 }  // namespace PixelRaster
 

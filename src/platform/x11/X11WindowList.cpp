@@ -8,6 +8,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/x11/X11PropertyValue.h"
 #include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
 
@@ -20,8 +21,6 @@ using xcb::reply;
 // Enough for any real title or class; longer values are cut.
 constexpr std::uint32_t textLongs = 1024;
 constexpr std::uint32_t listLongs = 16384;
-// X coordinates are 16-bit; larger margins are garbage.
-constexpr std::uint32_t largestExtent = 32767;
 constexpr int deepestAncestry = 16;
 
 const char* const namedAtoms[] = {
@@ -88,57 +87,18 @@ Reply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c, xcb_get_prope
     return r;
 }
 
-std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* r) {
-    if (!r || r->format != 32) return {};
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-    int count = xcb_get_property_value_length(r) / 4;
-    return std::vector<std::uint32_t>(values, values + (count > 0 ? count : 0));
+// The reply's value for the pure readers; an absent reply reads as an unset property.
+X11PropertyValue valueOf(const xcb_get_property_reply_t* r) {
+    if (!r) return {};
+    const int length = xcb_get_property_value_length(r);
+    return {
+        r->type, r->format,
+        std::string_view(static_cast<const char*>(xcb_get_property_value(r)), length > 0 ? std::size_t(length) : 0)};
 }
 
-std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* r) {
-    auto values = cardinals(r);
-    if (values.empty()) return std::nullopt;
-    return values.front();
-}
+std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* r) { return propertyCardinals(valueOf(r)); }
 
-std::optional<FrameExtents> extents(const xcb_get_property_reply_t* r) {
-    auto v = cardinals(r);
-    if (v.size() < 4) return std::nullopt;
-    for (int i = 0; i < 4; ++i) {
-        if (v[i] > largestExtent) return std::nullopt;
-    }
-    return FrameExtents{double(v[0]), double(v[1]), double(v[2]), double(v[3])};
-}
-
-std::string bytes(const xcb_get_property_reply_t* r) {
-    if (!r || r->format != 8) return {};
-    const char* data = static_cast<const char*>(xcb_get_property_value(r));
-    int length = xcb_get_property_value_length(r);
-    return std::string(data, length > 0 ? std::size_t(length) : 0);
-}
-
-std::string latin1ToUtf8(const std::string& in) {
-    std::string out;
-    out.reserve(in.size());
-    for (unsigned char ch : in) {
-        if (ch < 0x80) {
-            out.push_back(char(ch));
-        } else {
-            out.push_back(char(0xC0 | (ch >> 6)));
-            out.push_back(char(0x80 | (ch & 0x3F)));
-        }
-    }
-    return out;
-}
-
-std::optional<std::string> text(const xcb_get_property_reply_t* r) {
-    if (!r || r->format != 8) return std::nullopt;
-    std::string s = bytes(r);
-    while (!s.empty() && s.back() == '\0') s.pop_back();
-    // Legacy names are Latin-1 by the conventions of the protocol.
-    if (r->type == XCB_ATOM_STRING) return latin1ToUtf8(s);
-    return s;
-}
+std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* r) { return propertyCardinal(valueOf(r)); }
 
 Rect outerRect(std::int16_t x, std::int16_t y, const xcb_get_geometry_reply_t& g) {
     double border = g.border_width;
@@ -160,13 +120,7 @@ struct X11WindowList::Connection {
     bool broken() const { return !c || xcb_connection_has_error(c); }
 
     std::vector<std::string> atomNames(const xcb_get_property_reply_t* r) const {
-        std::vector<std::string> out;
-        if (!r || r->type != XCB_ATOM_ATOM) return out;
-        for (auto atom : cardinals(r)) {
-            auto found = names.find(atom);
-            if (found != names.end()) out.push_back(found->second);
-        }
-        return out;
+        return propertyAtomNames(valueOf(r), names);
     }
 };
 
@@ -336,26 +290,19 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         const double border = geometry->border_width;
         w.clientRect = Rect(position->dst_x - border, position->dst_y - border, geometry->width + 2 * border,
                             geometry->height + 2 * border);
-        w.netFrameExtents = extents(netExtents.get());
-        w.gtkFrameExtents = extents(gtkExtents.get());
+        w.netFrameExtents = propertyFrameExtents(valueOf(netExtents.get()));
+        w.gtkFrameExtents = propertyFrameExtents(valueOf(gtkExtents.get()));
         w.states = k.atomNames(state.get());
         w.windowTypes = k.atomNames(type.get());
         w.desktop = cardinal(onDesktop.get());
         w.netWmPid = cardinal(pid.get());
         w.clientPid = ownerPid;
-        if (wmClass && wmClass->format == 8) {
-            std::string raw = bytes(wmClass.get());
-            std::size_t split = raw.find('\0');
-            w.wmClassInstance = raw.substr(0, split);
-            if (split != std::string::npos) {
-                std::string rest = raw.substr(split + 1);
-                rest = rest.substr(0, rest.find('\0'));
-                w.wmClassName = latin1ToUtf8(rest);
-            }
-            w.wmClassInstance = latin1ToUtf8(*w.wmClassInstance);
+        if (auto wmClassValue = propertyWmClass(valueOf(wmClass.get()))) {
+            w.wmClassInstance = std::move(wmClassValue->instance);
+            w.wmClassName = std::move(wmClassValue->className);
         }
-        w.netWmName = text(netName.get());
-        w.wmName = text(name.get());
+        w.netWmName = propertyText(valueOf(netName.get()));
+        w.wmName = propertyText(valueOf(name.get()));
         w.opacity = cardinal(opacity.get());
         if (tree->parent != k.root && tree->parent != XCB_NONE) {
             reparented.push_back({desktop.windows.size(), tree->parent, tree->parent});

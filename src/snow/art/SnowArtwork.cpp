@@ -10,6 +10,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
+#include "snow/art/FlakeSprites.h"
 #include "snow/art/PowderArtwork.h"
 
 namespace quill::SnowArtwork {
@@ -275,6 +276,8 @@ struct FlakeLook {
     AffineTransform transform;
     double alpha = 1;
     bool star = false;
+    // Stretched along its motion: no sprite fits.
+    bool streaked = false;
 };
 
 std::optional<FlakeLook> lookOf(const Flake& flake) {
@@ -290,6 +293,7 @@ std::optional<FlakeLook> lookOf(const Flake& flake) {
         const double stretch = 1 + std::min((sideways - 85) / 150, 0.8);
         t = then(t, rotation(heading));
         t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
+        look.streaked = true;
     }
     t = then(t, rotation(flake.angle));
     look.transform = t;
@@ -307,7 +311,48 @@ const std::array<Point, 3>& starArms() {
     return arms;
 }
 
-constexpr double armWidth = 0.65;
+constexpr double armWidth = FlakeSprites::armWidth;
+
+void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
+    const double s = flake.size;
+    const AffineTransform& t = look.transform;
+    PixelRaster::fillEllipse(surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
+    if (look.star) {
+        const double a = s + FlakeSprites::armReach;
+        for (const Point arm : starArms()) {
+            PixelRaster::strokeLine(surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth, flakeWhite);
+        }
+    } else {
+        PixelRaster::fillEllipse(surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
+    }
+}
+
+// Draws the flake from the sprites; false when some part of it has none.
+bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
+    using FlakeSprites::Shape;
+    const double s = flake.size;
+    const AffineTransform device = then({1, 0, 0, 1, surface.dx, surface.dy}, look.transform);
+    FlakeSprites::Placement disc, top;
+    if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc)) return false;
+    if (look.star) {
+        if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
+    } else if (!FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top)) {
+        return false;
+    }
+    PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
+    if (look.star && look.streaked) {
+        // Streaked arms take four numbers to describe: too many sprites; they are few and drawn exactly.
+        const double a = s + FlakeSprites::armReach;
+        for (const Point arm : starArms()) {
+            PixelRaster::strokeLine(surface, look.transform, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
+                                    flakeWhite);
+        }
+        return true;
+    }
+    PixelRaster::fillMask(surface, FlakeSprites::mask(look.star ? Shape::star : Shape::ellipse, top), top.x, top.y,
+                          flakeWhite);
+    return true;
+}
 
 }  // namespace
 
@@ -323,18 +368,15 @@ void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context
 void drawFlake(const Flake& flake, PixelSurface surface) {
     const auto look = lookOf(flake);
     if (!look) return;
-    const double s = flake.size;
-    const AffineTransform& t = look->transform;
     surface.alpha *= std::clamp(look->alpha, 0.0, 1.0);
-    PixelRaster::fillEllipse(surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
-    if (look->star) {
-        const double a = s + 0.7;
-        for (const Point arm : starArms()) {
-            PixelRaster::strokeLine(surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth, flakeWhite);
-        }
-    } else {
-        PixelRaster::fillEllipse(surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
-    }
+    if (!drawFromSprites(flake, *look, surface)) drawExactly(flake, *look, surface);
+}
+
+void drawFlakeExactly(const Flake& flake, PixelSurface surface) {
+    const auto look = lookOf(flake);
+    if (!look) return;
+    surface.alpha *= std::clamp(look->alpha, 0.0, 1.0);
+    drawExactly(flake, *look, surface);
 }
 
 void drawFlake(const Flake& flake, GraphicsContext& context) {

@@ -43,8 +43,11 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context);
 
 void drawFlake(const Flake& flake, GraphicsContext& context);
-// The same, written straight into pixels whose translation places world space.
+// The same, written straight into pixels whose translation places world space, from coverage kept
+// per size, turn and place between pixels where it can.
 void drawFlake(const Flake& flake, PixelSurface surface);
+// The same, every shape rasterized exactly: the picture the kept coverage stands in for.
+void drawFlakeExactly(const Flake& flake, PixelSurface surface);
 // How far from its position a flake's picture reaches: its disc or star, stretched when streaked.
 double flakeReach(const Flake& flake);
 // The flakes render draws for `frame`, in its order.

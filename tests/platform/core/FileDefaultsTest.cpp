@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -322,4 +323,117 @@ TEST(FileDefaultsText, LoadTextAcceptsOnlyAnObject) {
     EXPECT_TRUE(d.loadText(d.serialized()));
     EXPECT_EQ(FileDefaults::decode(R"({"x": 1})")->size(), 1u);
     EXPECT_FALSE(FileDefaults::decode("{").has_value());
+}
+
+TEST_F(FileDefaultsTest, SymlinkedFileIsWrittenThroughToItsTarget) {
+    // A dotfile manager's layout: the real file elsewhere, a relative link in the config folder.
+    const fs::path dotfiles = root / "dotfiles" / "quillmere";
+    fs::create_directories(dotfiles);
+    fs::create_directories(folder);
+    std::ofstream(dotfiles / "defaults.json") << R"({"kept": 1})";
+    fs::create_symlink(fs::relative(dotfiles / "defaults.json", folder), file);
+    {
+        FileDefaults d(file);
+        EXPECT_EQ(d.integerValue("kept"), 1);
+        d.setInteger("added", 2);
+    }
+    ASSERT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(others().empty());
+    FileDefaults again(file);
+    EXPECT_EQ(again.integerValue("kept"), 1);
+    EXPECT_EQ(again.integerValue("added"), 2);
+    // The temporary file lived beside the target, so the rename never crossed a folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileDefaultsTest, DanglingLinkCreatesItsTarget) {
+    fs::create_directories(folder);
+    const fs::path target = root / "elsewhere" / "defaults.json";
+    fs::create_symlink(target, file);
+    {
+        FileDefaults d(file);
+        EXPECT_TRUE(d.writesEnabled());
+        EXPECT_EQ(d.keptAside(), std::nullopt);
+        d.setBool("created", true);
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(FileDefaults(target).boolValue("created"), true);
+}
+
+TEST_F(FileDefaultsTest, UnusableLinkedFileIsKeptAsideBesideItsTarget) {
+    const fs::path target = root / "dotfiles" / "defaults.json";
+    fs::create_directories(target.parent_path());
+    fs::create_directories(folder);
+    std::ofstream(target) << "not json";
+    fs::create_symlink(target, file);
+    FileDefaults d(file);
+    ASSERT_TRUE(d.keptAside());
+    EXPECT_EQ(d.keptAside()->parent_path(), target.parent_path());
+    EXPECT_EQ(read(*d.keptAside()), "not json");
+    d.setBool("fresh", true);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(FileDefaults(target).boolValue("fresh"), true);
+}
+
+TEST_F(FileDefaultsTest, StaleTemporaryFilesOfOursAreRemovedAtLoad) {
+    writeFile(R"({"a": 1})");
+    for (const char* name : {"defaults.json.AbC123", "defaults.json.zzzzzz"}) std::ofstream(folder / name) << "{";
+    // Not ours: other names, a folder, a link (whose target must survive).
+    const std::vector<std::string> foreign = {"defaults.json.bad-20261217T101010Z", "defaults.json.ABCDEFG",
+                                              "defaults.json.AB-DEF", "other.json.AbC123", "defaults.json.dir123"};
+    for (const auto& name : foreign) {
+        if (name.ends_with("dir123")) {
+            fs::create_directory(folder / name);
+        } else {
+            std::ofstream(folder / name) << "x";
+        }
+    }
+    std::ofstream(root / "precious") << "x";
+    fs::create_symlink(root / "precious", folder / "defaults.json.Link00");
+
+    FileDefaults d(file);
+    EXPECT_EQ(d.integerValue("a"), 1);
+    std::vector<std::string> left;
+    for (const auto& p : others()) left.push_back(p.filename().string());
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = foreign;
+    expected.push_back("defaults.json.Link00");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(fs::exists(root / "precious"));
+}
+
+TEST_F(FileDefaultsTest, ProblemsAreAnnouncedOnceAndAFailedSaveIsRetried) {
+    {
+        FileDefaults fine(file);
+        EXPECT_EQ(fine.storageNotice(), "");
+    }
+    writeFile("{broken");
+    FileDefaults d(file);
+    EXPECT_NE(d.storageNotice().find(file.string()), std::string::npos);
+    EXPECT_NE(d.storageNotice().find(d.keptAside()->filename().string()), std::string::npos);
+
+    std::vector<std::string> heard;
+    auto listening = d.storageNotice.onChange([&](const std::string& s) { heard.push_back(s); });
+    bool diskFull = true;
+    d.setWriteHook([&](FileDefaults::WriteStep step) { return !(diskFull && step == FileDefaults::WriteStep::write); });
+    d.setInteger("n", 1);
+    d.setInteger("n", 2);
+    ASSERT_EQ(heard.size(), 1u);  // told once, not on every failing change
+    EXPECT_EQ(heard[0], "Quillmere can\u2019t save its settings to " + file.string() + ".");
+    EXPECT_TRUE(d.hasPendingChanges());
+
+    diskFull = false;
+    d.setInteger("n", 3);  // the next change retries, and writes everything pending
+    EXPECT_FALSE(d.hasPendingChanges());
+    EXPECT_EQ(FileDefaults(file).integerValue("n"), 3);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].find("can\u2019t save"), std::string::npos);
+}
+
+TEST_F(FileDefaultsTest, StoreThatCannotWriteSaysSoAtLoad) {
+    fs::create_directories(folder);
+    fs::create_symlink("defaults.json", file);  // a loop: the file can be neither read nor replaced
+    FileDefaults d(file);
+    EXPECT_EQ(d.storageNotice(), "Quillmere can\u2019t save its settings to " + file.string() + ".");
 }

@@ -262,3 +262,33 @@ TEST(PixelRaster, TileMaskKeepsEveryShapeToMarkedTiles) {
         }
     }
 }
+
+// Coverage kept once and blended later leaves what the shape drawn there directly leaves, to a
+// level, over any background and cut to the writable part; pixels outside stay as they were.
+TEST(PixelRaster, KeptCoverageBlendsAsTheShapeItself) {
+    const Rgba shade{0.23, 0.39, 0.6, 0.42};
+    const AffineTransform disc = turned(0.4, 3.1, 2.2, 0.375, 0.625);
+    const CoverageMask mask = PixelRaster::recordCoverage(6, [&](const PixelSurface& s) {
+        PixelRaster::fillEllipse(s, disc, {1, 1, 1, 1});
+    });
+    ASSERT_GT(mask.width, 0);
+    EXPECT_TRUE(mask.left <= -3 && mask.top <= -2 && mask.left + mask.width >= 4 && mask.top + mask.height >= 3);
+    for (const QColor background : {QColor(0, 0, 0, 0), QColor(40, 60, 90, 120), QColor(250, 250, 250, 255)}) {
+        for (const bool cut : {false, true}) {
+            QImage direct = blankImage();
+            QImage kept = blankImage();
+            direct.fill(background);
+            kept.fill(background);
+            PixelSurface a = surfaceOf(direct), b = surfaceOf(kept);
+            if (cut) a.x1 = b.x1 = 20;
+            a.alpha = b.alpha = 0.8;
+            PixelRaster::fillEllipse(a, then({1, 0, 0, 1, 19, 20}, disc), shade);
+            PixelRaster::fillMask(b, mask, 19, 20, shade);
+            const Difference d = compare(kept, direct);
+            EXPECT_LE(d.largest, 2) << background.alpha() << cut;
+            QImage untouched = blankImage();
+            untouched.fill(background);
+            for (int y = 0; cut && y < 40; ++y) EXPECT_EQ(kept.pixel(20, y), untouched.pixel(20, y)) << y;
+        }
+    }
+}

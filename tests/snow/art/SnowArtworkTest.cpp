@@ -340,3 +340,52 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
         EXPECT_NEAR(d.alphaRatio, 1, 0.02) << c.name;
     }
 }
+
+// Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star,
+// streaked and fading flakes at sizes from the smallest to the largest, at places between pixels
+// and turns between the sprites' steps. An edge may move by an eighth of a pixel at most (less than
+// the exact drawing differs from the painter's), the weight stays.
+TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
+    struct Case {
+        const char* name;
+        double size, depth, phase, angle, vx, lifetime;
+        Point p;
+    };
+    const Case cases[] = {
+        {"smallest", 0.95, 0, 0, 0.3, 0, 0, {20.03, 20.97}},
+        {"mid", 2.6, 0.48, 0, 1.234, 20, 0, {20.47, 19.52}},
+        {"largest", 4.4, 0.89, 0, 2.9, -30, 0, {19.81, 20.33}},
+        {"star", 4.2, 0.94, 3.1, 0.77, 10, 0, {20.6, 20.2}},
+        {"streaked", 3.3, 0.68, 0, 0.4, 190, 0, {20.2, 20.9}},
+        {"streaked star", 4.3, 0.97, 2.9, 1.9, -170, 0, {20.25, 20.75}},
+        {"fading spray", 1.8, 0.3, 0, 5.5, 40, 0.2, {20.9, 20.1}},
+    };
+    const auto drawn = [](const std::function<void(PixelSurface)>& draw) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(40, 60, 90, 120));
+        PixelSurface surface;
+        surface.bits = reinterpret_cast<std::uint32_t*>(image.bits());
+        surface.stride = image.bytesPerLine() / 4;
+        surface.x1 = 40;
+        surface.y1 = 40;
+        draw(surface);
+        return image;
+    };
+    for (const Case& c : cases) {
+        Flake flake;
+        flake.p = c.p;
+        flake.size = c.size;
+        flake.depth = c.depth;
+        flake.phase = c.phase;
+        flake.angle = c.angle;
+        flake.vx = c.vx;
+        flake.speed = 80;
+        flake.lifetime = c.lifetime;
+        const QImage sprites = drawn([&](PixelSurface s) { SnowArtwork::drawFlake(flake, s); });
+        const QImage exact = drawn([&](PixelSurface s) { SnowArtwork::drawFlakeExactly(flake, s); });
+        const auto d = quill::testing::difference(sprites, exact);
+        EXPECT_GT(d.maxChannel, 0) << c.name;
+        EXPECT_LE(d.maxChannel, 36) << c.name;
+        EXPECT_NEAR(d.alphaRatio, 1, 0.01) << c.name;
+    }
+}

@@ -1,0 +1,133 @@
+#include "snow/art/FlakeSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <unordered_map>
+
+namespace quill::FlakeSprites {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+constexpr int axisSteps = largestRadius * sizeSteps + 1;
+
+double symmetry(Shape shape) { return shape == Shape::star ? pi / 3 : pi; }
+
+// An ellipse turned by t moves its edge by about t times the difference of its axes.
+int turnSteps(Shape shape, const Placement& p) {
+    if (shape == Shape::star) return starTurnSteps;
+    const double spread = static_cast<double>(p.majorStep - p.minorStep) / sizeSteps;
+    return std::clamp(static_cast<int>(std::ceil(pi * spread * 16)), 1, mostTurnSteps);
+}
+
+std::uint64_t keyOf(Shape shape, const Placement& p) {
+    std::uint64_t key = static_cast<std::uint64_t>(shape);
+    key = key * axisSteps + static_cast<std::uint64_t>(p.majorStep);
+    key = key * axisSteps + static_cast<std::uint64_t>(p.minorStep);
+    key = key * mostTurnSteps + static_cast<std::uint64_t>(p.turnStep);
+    key = key * phaseSteps + static_cast<std::uint64_t>(p.phaseX);
+    return key * phaseSteps + static_cast<std::uint64_t>(p.phaseY);
+}
+
+CoverageMask record(Shape shape, const Placement& p) {
+    const double major = static_cast<double>(p.majorStep) / sizeSteps;
+    const double minor = static_cast<double>(p.minorStep) / sizeSteps;
+    const double turn = static_cast<double>(p.turnStep) * symmetry(shape) / turnSteps(shape, p);
+    const double c = std::cos(turn), s = std::sin(turn);
+    const AffineTransform placed{
+        c, s, -s, c, static_cast<double>(p.phaseX) / phaseSteps, static_cast<double>(p.phaseY) / phaseSteps};
+    const int reach = static_cast<int>(std::ceil(major + armReach + armWidth)) + 2;
+    static constexpr Rgba white{1, 1, 1, 1};
+    return PixelRaster::recordCoverage(reach, [&](const PixelSurface& surface) {
+        if (shape == Shape::ellipse) {
+            PixelRaster::fillEllipse(surface, then(placed, {major, 0, 0, minor, 0, 0}), white);
+            return;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const double a = major + armReach;
+            const double ax = std::cos(k * pi / 3) * a, ay = std::sin(k * pi / 3) * a;
+            PixelRaster::strokeLine(surface, placed, {-ax, -ay}, {ax, ay}, armWidth, white);
+        }
+    });
+}
+
+// A long run asks for some tens of thousands of sprites at most; past this something unforeseen
+// is asking, and the store starts over rather than grow.
+constexpr std::size_t keptLimit = 200'000;
+
+std::unordered_map<std::uint64_t, CoverageMask>& store() {
+    static std::unordered_map<std::uint64_t, CoverageMask> kept;
+    return kept;
+}
+
+bool anchor(double x, double y, Placement& placement) {
+    if (!(std::abs(x) < 1e6) || !(std::abs(y) < 1e6)) return false;  // NaN too
+    const auto one = [](double v, int& pixel, int& phase) {
+        const double whole = std::floor(v);
+        pixel = static_cast<int>(whole);
+        phase = static_cast<int>(std::round((v - whole) * phaseSteps));
+        if (phase == phaseSteps) {
+            phase = 0;
+            ++pixel;
+        }
+    };
+    one(x, placement.x, placement.phaseX);
+    one(y, placement.y, placement.phaseY);
+    return true;
+}
+
+bool axisStep(double length, int& step) {
+    const double steps = std::round(length * sizeSteps);
+    if (!(steps >= 1) || !(steps <= largestRadius * sizeSteps)) return false;
+    step = static_cast<int>(steps);
+    return true;
+}
+
+int turnStepOf(double radians, double period, int steps) {
+    double turn = std::fmod(radians, period);
+    if (turn < 0) turn += period;
+    return static_cast<int>(std::round(turn / period * steps)) % steps;
+}
+
+}  // namespace
+
+bool placeEllipse(const AffineTransform& map, Placement& placement) {
+    if (!anchor(map.tx, map.ty, placement)) return false;
+    // The unit disc's image is fixed by M Mᵀ: its eigenvalues are the squared semi-axes, its first
+    // eigenvector the long axis.
+    const double e11 = map.a * map.a + map.c * map.c;
+    const double e22 = map.b * map.b + map.d * map.d;
+    const double e12 = map.a * map.b + map.c * map.d;
+    const double mean = (e11 + e22) / 2;
+    const double spread = std::hypot((e11 - e22) / 2, e12);
+    if (!std::isfinite(mean) || !std::isfinite(spread)) return false;
+    if (!axisStep(std::sqrt(mean + spread), placement.majorStep) ||
+        !axisStep(std::sqrt(std::max(mean - spread, 0.0)), placement.minorStep)) {
+        return false;
+    }
+    // A circle has no long axis: every turn is the same sprite.
+    const int steps = turnSteps(Shape::ellipse, placement);
+    placement.turnStep = steps == 1 ? 0 : turnStepOf(std::atan2(e12, (e11 - e22) / 2) / 2, pi, steps);
+    return true;
+}
+
+bool placeStar(double x, double y, double radius, double radians, Placement& placement) {
+    if (!anchor(x, y, placement) || !std::isfinite(radians) || !axisStep(radius, placement.majorStep)) return false;
+    placement.minorStep = 0;
+    placement.turnStep = turnStepOf(radians, pi / 3, starTurnSteps);
+    return true;
+}
+
+const CoverageMask& mask(Shape shape, const Placement& placement) {
+    auto& kept = store();
+    const std::uint64_t key = keyOf(shape, placement);
+    if (const auto found = kept.find(key); found != kept.end()) return found->second;
+    if (kept.size() >= keptLimit) kept.clear();
+    return kept.emplace(key, record(shape, placement)).first->second;
+}
+
+std::size_t keptCount() { return store().size(); }
+
+}  // namespace quill::FlakeSprites

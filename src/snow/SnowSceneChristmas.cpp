@@ -47,10 +47,9 @@ void SnowScene::removeDelivered(DecorationKind kind, int display) {
     for (const Uuid& id : ids) decorations_.remove(id);
 }
 
-bool SnowScene::playChristmas(const ChristmasAction& action, std::optional<LedgeID> target,
+// The target window is for the vehicle, which joins with its own model.
+bool SnowScene::playChristmas(const ChristmasAction& action, [[maybe_unused]] std::optional<LedgeID> target,
                               std::optional<Rect> display) {
-    // The vehicle that takes the target joins with its own model.
-    (void)target;
     if (!options_.christmas) return false;
     const ChristmasAction::Kind kind = action.kind();
 

@@ -49,7 +49,8 @@ bool sceneIsStill(const SnowScene& scene) {
 
 DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
     : platform_(std::move(platform)), scene_(SnowScene::systemSeed(), &defaults) {
-    // CHRISTMAS: desktop rewards are enabled here with the Christmas state.
+    // Only the desktop world remembers its rewards across runs.
+    scene_.enableDesktopRewards(defaults);
     dockAXOptIn_ = defaults.boolValue(kDockOptInKey).value_or(false);
     windowReader_ = platform_->makeWindowReader(false);
     hiddenWindowReader_ = platform_->makeWindowReader(true);
@@ -174,7 +175,8 @@ void DesktopOverlay::start(double opacity) {
     }
     scene_.setDisplays(displays);
     scene_.decorations().configureDisplays(identifiers);
-    // CHRISTMAS: scene.restoreDeliveredPresents().
+    // Every delivered gift decoration shows its unopened present again.
+    scene_.restoreDeliveredPresents();
     updateDesktopStage();
 
     drewBlank_ = false;

@@ -14,6 +14,8 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
     windows_.dockVisibilityChanged = [this](bool visible) {
         if (dockVisibilityChanged) dockVisibilityChanged(visible);
     };
+    // Only the desktop world remembers its rewards across runs.
+    scene_.enableDesktopRewards(defaults);
 
     OverlayPlatform::Observers observers;
     observers.screensChanged = [this] { rebuild(); };
@@ -106,6 +108,8 @@ void DesktopOverlay::start(double opacity) {
     }
     scene_.setDisplays(displays);
     scene_.decorations().configureDisplays(identifiers);
+    // Every delivered gift decoration shows its unopened present again.
+    scene_.restoreDeliveredPresents();
     windows_.updateDesktopStage();
 
     frames_.open(layout, scene_, [this](double t) { tick(t); });

@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -43,8 +45,7 @@ AppController::~AppController() {
 
 QString AppController::compositorMissingNotice() {
     return QStringLiteral(
-        "Quillmere: snow needs a compositing manager, and none is running. The snow appears as soon as one "
-        "starts.");
+        "Snow needs a compositing manager, and none is running. The snow appears as soon as one starts.");
 }
 
 void AppController::applicationDidFinishLaunching() {
@@ -181,6 +182,7 @@ void AppController::openSettings(SettingsTab tab) {
         column->addWidget(makeSettingsHeader(content));
         column->addStretch();
         window.setContent(content);
+        showCompositorNotice();
         window.adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window.frameGeometry();
@@ -211,16 +213,33 @@ bool AppController::finishDecorationEditing() {
 }
 
 void AppController::compositorAvailabilityChanged(bool available) {
+    showCompositorNotice();
     if (!statusItem_) return;
     if (available) {
         statusItem_->setToolTip(QStringLiteral("Quillmere"));
         return;
     }
     statusItem_->setToolTip(compositorMissingNotice());
+    // Told once a run, where the user looks: nothing falls, and this says why.
     if (!compositorNoticeShown_) {
         compositorNoticeShown_ = true;
-        std::fprintf(stderr, "%s\n", compositorMissingNotice().toUtf8().constData());
+        std::fprintf(stderr, "Quillmere: %s\n", compositorMissingNotice().toUtf8().constData());
+        statusItem_->showMessage(QStringLiteral("Quillmere"), compositorMissingNotice());
     }
+}
+
+void AppController::showCompositorNotice() {
+    if (!settingsWindow_) return;
+    QStatusBar* bar = settingsWindow_->statusBar();
+    auto* notice = bar->findChild<QLabel*>(QStringLiteral("compositor-notice"));
+    if (!notice) {
+        notice = new QLabel(compositorMissingNotice(), bar);
+        notice->setObjectName(QStringLiteral("compositor-notice"));
+        notice->setWordWrap(true);
+        bar->setSizeGripEnabled(false);
+        bar->addWidget(notice, 1);
+    }
+    bar->setVisible(!desktop_->compositorAvailable());
 }
 
 }  // namespace quill

@@ -76,6 +76,8 @@ private:
     void buildMainMenu(SnowSettingsWindow& window);
     void buildStatusMenu();
     void compositorAvailabilityChanged(bool available);
+    // The Settings window's status line says why no snow falls while no compositor runs.
+    void showCompositorNotice();
 
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<AppUpdater> updater_;

@@ -1,6 +1,8 @@
 #include "platform/desktop/TrayIcon.h"
 
 #include <QCursor>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -8,7 +10,34 @@
 
 namespace quill {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), icon_(std::make_unique<QSystemTrayIcon>()) {
+namespace {
+
+// A tray menu belongs to no window, so the toolkit never matches its items' shortcuts. While the
+// menu is open it has the keyboard; a key shown beside an item chooses that item here.
+class MenuShortcuts final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || event->type() != QEvent::KeyPress) return false;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : menu->actions()) {
+            if (!action->isEnabled() || !action->isVisible() || action->shortcut().isEmpty()) continue;
+            if (action->shortcut().matches(pressed) != QKeySequence::ExactMatch) continue;
+            menu->hide();
+            action->trigger();
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TrayIcon::TrayIcon(QObject* parent)
+    : QObject(parent), icon_(std::make_unique<QSystemTrayIcon>()), shortcuts_(new MenuShortcuts(this)) {
     icon_->setIcon(snowflakeIcon(QColor(235, 242, 250)));
     // A left click opens the same menu as a right click, like a menu-bar item.
     connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -22,7 +51,11 @@ TrayIcon::~TrayIcon() = default;
 
 bool TrayIcon::hostAvailable() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
-void TrayIcon::setMenu(QMenu* menu) { icon_->setContextMenu(menu); }
+void TrayIcon::setMenu(QMenu* menu) {
+    if (QMenu* previous = icon_->contextMenu()) previous->removeEventFilter(shortcuts_);
+    if (menu) menu->installEventFilter(shortcuts_);
+    icon_->setContextMenu(menu);
+}
 
 void TrayIcon::setToolTip(const QString& text) { icon_->setToolTip(text); }
 
@@ -33,5 +66,9 @@ void TrayIcon::show() {
 }
 
 bool TrayIcon::isVisible() const { return icon_->isVisible(); }
+
+void TrayIcon::showMessage(const QString& title, const QString& text) {
+    if (icon_->isVisible()) icon_->showMessage(title, text, QSystemTrayIcon::Information, messageMs);
+}
 
 }  // namespace quill

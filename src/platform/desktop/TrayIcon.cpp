@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include "platform/desktop/Snowflake.h"
 
@@ -67,8 +68,20 @@ void TrayIcon::show() {
 
 bool TrayIcon::isVisible() const { return icon_->isVisible(); }
 
-void TrayIcon::showMessage(const QString& title, const QString& text) {
-    if (icon_->isVisible()) icon_->showMessage(title, text, QSystemTrayIcon::Information, messageMs);
+void TrayIcon::showMessage(const QString& title, const QString& text) { showMessageWhenDocked(title, text, 0); }
+
+void TrayIcon::showMessageWhenDocked(const QString& title, const QString& text, int waitedMs) {
+    if (!icon_->isVisible()) return;
+    // Just after start the panel may not have taken the icon in yet (no geometry, or one still at
+    // the origin); a balloon shown then points at the screen's corner instead of the icon.
+    const QRect at = icon_->geometry();
+    if ((!at.isValid() || at.topLeft().isNull()) && waitedMs < dockWaitMs) {
+        QTimer::singleShot(dockPollMs, this, [this, title, text, waitedMs] {
+            showMessageWhenDocked(title, text, waitedMs + dockPollMs);
+        });
+        return;
+    }
+    icon_->showMessage(title, text, QSystemTrayIcon::Information, messageMs);
 }
 
 }  // namespace quill

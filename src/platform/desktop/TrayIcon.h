@@ -29,8 +29,12 @@ public:
     void showMessage(const QString& title, const QString& text);
 
     static constexpr int messageMs = 15'000;
+    static constexpr int dockWaitMs = 5'000;
+    static constexpr int dockPollMs = 250;
 
 private:
+    void showMessageWhenDocked(const QString& title, const QString& text, int waitedMs);
+
     std::unique_ptr<QSystemTrayIcon> icon_;
     QObject* shortcuts_;
 };

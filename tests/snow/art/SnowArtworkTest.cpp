@@ -310,10 +310,10 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
     Ledge occluded = test::openWindow(1, window);
     occluded.occluders = {{150.4, 120, 60.3, 200}, {260, 147.5, 30, 200}};
     Ledge capped = test::openWindow(1, window);
-    // On quarter points, so that the finer painter meets no partly covered row at the cap's top
-    // or at the baseline 8 pt under it: it rounds some such clips to whole pixels and thins rows
-    // where two clip edges meet.
-    capped.capAreas = {{0, 150.25, 400, 100}};
+    // The area's top cuts through the bed, on a quarter point, so that the finer painter meets no
+    // partly covered row there: it rounds some such clips to whole pixels and thins rows where two
+    // clip edges meet.
+    capped.capAreas = {{0, 146.25, 400, 200}};
     const std::vector<Case> cases{
         {"even", test::openWindow(1, window), false, {}},
         {"full", test::openWindow(1, window), true, {}},

@@ -174,7 +174,8 @@ public:
         window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))));
+                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
+                         toolkitScreenFor(screen));
         window_->setWindowOpacity(opacity);
         window_->present();
         window_->raise();
@@ -267,6 +268,7 @@ public:
     QtInputPanel(const Rect& frame, const ScreenLayout& layout, Handlers handlers)
         : layout_(layout), window_(new InputPanelWindow(std::move(handlers))) {
         window_->setGeometry(toolkitRect(frame, layout_));
+        createWithAlphaVisual(*window_);
         window_->show();
         window_->raise();
     }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/X11.h"
 
 namespace quill {
@@ -19,6 +20,8 @@ CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent) {
 bool CompositorWatch::query() const {
     xcb_connection_t* c = x11::connection();
     if (!c) return true;  // not on X11: the platform composites or has no such notion
+    // Without a visual with alpha every snow window would be opaque: as bad as no compositor.
+    if (!hasAlphaVisual(x11::defaultScreenNumber())) return false;
     const std::string name = "_NET_WM_CM_S" + std::to_string(x11::defaultScreenNumber());
     const std::uint32_t selection = x11::atom(name.c_str());
     if (!selection) return false;

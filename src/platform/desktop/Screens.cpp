@@ -19,17 +19,42 @@ std::string uniqueIdentifier(const std::string& name, std::size_t index, const s
     }
 }
 
+// Indices into `raw` in the layout's order: the primary first, unusable frames left out.
+std::vector<std::size_t> layoutOrder(const std::vector<RawScreen>& raw, std::size_t primaryIndex) {
+    std::vector<std::size_t> order;
+    if (primaryIndex < raw.size()) order.push_back(primaryIndex);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (i != primaryIndex) order.push_back(i);
+    }
+    std::erase_if(order, [&](std::size_t i) { return !raw[i].frame.isFinite() || raw[i].frame.isEmpty(); });
+    return order;
+}
+
+std::vector<RawScreen> rawToolkitScreens(const QList<QScreen*>& screens) {
+    std::vector<RawScreen> raw;
+    for (const QScreen* s : screens) {
+        // A scaled screen keeps its device-pixel origin; only distances from it are scaled.
+        const double dpr = s->devicePixelRatio();
+        const QRect g = s->geometry();
+        const QRect a = s->availableGeometry();
+        raw.push_back(RawScreen{
+            s->name().toStdString(), Rect(g.x(), g.y(), g.width() * dpr, g.height() * dpr),
+            Rect(g.x() + (a.x() - g.x()) * dpr, g.y() + (a.y() - g.y()) * dpr, a.width() * dpr, a.height() * dpr),
+            s->refreshRate(), dpr});
+    }
+    return raw;
+}
+
+std::size_t primaryIndexOf(const QList<QScreen*>& screens) {
+    const auto found = std::find(screens.begin(), screens.end(), QGuiApplication::primaryScreen());
+    return found == screens.end() ? 0 : static_cast<std::size_t>(found - screens.begin());
+}
+
 }  // namespace
 
 ScreenLayout makeScreenLayout(const std::vector<RawScreen>& raw, std::size_t primaryIndex) {
     std::vector<const RawScreen*> ordered;
-    if (primaryIndex < raw.size()) ordered.push_back(&raw[primaryIndex]);
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (i != primaryIndex) ordered.push_back(&raw[i]);
-    }
-    ordered.erase(std::remove_if(ordered.begin(), ordered.end(),
-                                 [](const RawScreen* s) { return !s->frame.isFinite() || s->frame.isEmpty(); }),
-                  ordered.end());
+    for (std::size_t i : layoutOrder(raw, primaryIndex)) ordered.push_back(&raw[i]);
 
     ScreenLayout layout;
     if (ordered.empty()) return layout;
@@ -67,23 +92,20 @@ double heldFrameRate(const std::optional<ScreenInfo>& first) {
 }
 
 ScreenLayout currentScreenLayout() {
-    std::vector<RawScreen> raw;
-    std::size_t primaryIndex = 0;
     const auto screens = QGuiApplication::screens();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const QScreen* s = screens[i];
-        if (s == primary) primaryIndex = static_cast<std::size_t>(i);
-        // A scaled screen keeps its device-pixel origin; only distances from it are scaled.
-        const double dpr = s->devicePixelRatio();
-        const QRect g = s->geometry();
-        const QRect a = s->availableGeometry();
-        raw.push_back(RawScreen{
-            s->name().toStdString(), Rect(g.x(), g.y(), g.width() * dpr, g.height() * dpr),
-            Rect(g.x() + (a.x() - g.x()) * dpr, g.y() + (a.y() - g.y()) * dpr, a.width() * dpr, a.height() * dpr),
-            s->refreshRate(), dpr});
+    return makeScreenLayout(rawToolkitScreens(screens), primaryIndexOf(screens));
+}
+
+QScreen* toolkitScreenFor(const ScreenInfo& screen) {
+    const auto screens = QGuiApplication::screens();
+    const auto raw = rawToolkitScreens(screens);
+    const std::size_t primary = primaryIndexOf(screens);
+    const auto order = layoutOrder(raw, primary);
+    const auto layout = makeScreenLayout(raw, primary);
+    for (std::size_t i = 0; i < layout.screens.size() && i < order.size(); ++i) {
+        if (layout.screens[i].identifier == screen.identifier) return screens[static_cast<qsizetype>(order[i])];
     }
-    return makeScreenLayout(raw, primaryIndex);
+    return nullptr;
 }
 
 Point rootPointFromToolkit(double x, double y) {

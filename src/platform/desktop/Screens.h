@@ -6,6 +6,8 @@
 
 #include "platform/core/Geometry.h"
 
+class QScreen;
+
 namespace quill {
 
 // A screen as the X server reports it, in root-window coordinates.
@@ -55,6 +57,10 @@ double heldFrameRate(const std::optional<ScreenInfo>& first);
 
 // The screens Qt knows of now, in device pixels (root coordinates), also when the toolkit scales.
 ScreenLayout currentScreenLayout();
+
+// The toolkit's screen of a screen of the current layout, found by its identifier; null when it
+// is gone. Each X screen of a server has a root of its own, so a window must be made on it.
+QScreen* toolkitScreenFor(const ScreenInfo& screen);
 
 // Root coordinates of a point the toolkit gives in its own units, and a root rectangle of one
 // screen in toolkit units.

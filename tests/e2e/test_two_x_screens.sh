@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# A server with two X screens, each with its own root and compositor: each screen gets its own
+# snow window, on its own root, and both show falling snow.
+set -euo pipefail
+HARNESS_X_SCREENS=2
+HARNESS_NO_PANEL=1
+source "$(dirname "$0")/harness.sh"
+build=${1:?build folder}
+harness_start 800x600
+harness_seed_options '{"intensity":0.92,"wind":0.2,"accumulation":false,"fallingSnow":true}'
+harness_start_quillmere "$build"
+display=$DISPLAY
+for s in 0 1; do
+    DISPLAY="$display.$s" harness_wait_for 15 bash -c \
+        "[ -n \"\$(xdotool search --screen $s --onlyvisible --name '^Quillmere Snow\$' 2>/dev/null)\" ]" ||
+        harness_fail "no snow window on X screen $s"
+done
+sleep 2
+for s in 0 1; do
+    DISPLAY="$display.$s" harness_expect_moving_snow 0 0 800 600 || harness_fail "no moving snow on X screen $s"
+done
+echo "PASS"

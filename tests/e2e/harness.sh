@@ -162,8 +162,10 @@ harness_start_compositor() {
     HARNESS_COMPOSITOR_PID=$!
     harness_track $!
     local s
+    HARNESS_SCREEN_COMPOSITOR_PIDS=()
     for ((s = 1; s < ${HARNESS_X_SCREENS:-1}; s++)); do
         xcompmgr -d "$DISPLAY.$s" >"$HARNESS_DIR/xcompmgr.$s.log" 2>&1 &
+        HARNESS_SCREEN_COMPOSITOR_PIDS+=($!)
         harness_track $!
     done
     sleep 0.5

@@ -7,6 +7,7 @@
 #include <QSurfaceFormat>
 #include <cstdlib>
 
+#include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/X11.h"
 
 namespace quill {
@@ -82,9 +83,27 @@ quint32 OverlayWindow::nativeId() const {
 
 void OverlayWindow::present() {
     // Creates the native window so the hints are in place before it is mapped.
-    createWithAlphaVisual(*this);
+    const bool alpha = createWithAlphaVisual(*this);
     applyHints(false);
+    // The default screen's compositor is watched by the caller; another X screen is checked here.
+    // Where nobody composites, the window would paint black over the whole screen.
+    if (!alpha || !screenComposites(xScreenNumber())) return;
     show();
+}
+
+int OverlayWindow::xScreenNumber() const {
+    xcb_connection_t* c = x11::connection();
+    const std::uint32_t window = nativeId();
+    if (!c || !window) return x11::defaultScreenNumber();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) return x11::defaultScreenNumber();
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    int n = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++n) {
+        if (it.data->root == root) return n;
+    }
+    return x11::defaultScreenNumber();
 }
 
 void OverlayWindow::showEvent(QShowEvent* event) {

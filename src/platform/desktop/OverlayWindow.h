@@ -27,7 +27,8 @@ public:
     // Places the window on a rectangle in root coordinates of `screen`'s X screen (when given; a
     // server may run several X screens, each with its own root).
     void placeOn(const QRect& rootRect, QScreen* screen = nullptr);
-    // Shows the window without activating it and applies the window-manager hints.
+    // Shows the window without activating it and applies the window-manager hints; it stays
+    // hidden on an X screen that cannot show it translucent.
     void present();
 
     // X11 window id, 0 before the native window exists.
@@ -38,6 +39,7 @@ protected:
 
 private:
     void applyHints(bool mapped);
+    int xScreenNumber() const;
 };
 
 }  // namespace quill

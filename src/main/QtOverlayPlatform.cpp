@@ -178,7 +178,8 @@ public:
         window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))));
+                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
+                         toolkitScreenFor(screen));
         window_->setWindowOpacity(opacity);
         window_->present();
         window_->raise();

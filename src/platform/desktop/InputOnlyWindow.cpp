@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop/X11.h"
+#include "platform/x11/X11.h"
 
 namespace quill {
 

@@ -8,20 +8,19 @@ namespace quill {
 
 namespace {
 
-std::uint64_t systemSeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
-}
-
 bool atOrAbove(double value, double threshold) { return value >= threshold; }
 
 }  // namespace
 
+std::uint64_t SnowScene::systemSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+}
+
 SnowScene::SnowScene() : SnowScene(systemSeed()) {}
 
-SnowScene::SnowScene(std::uint64_t seed) {
-    // The Christmas state, the decoration model (given the decoration defaults store) and the
-    // visiting characters are created here, in that order, once those models exist.
+SnowScene::SnowScene(std::uint64_t seed, UserDefaults* decorationDefaults) : decorations_(decorationDefaults) {
+    // The Christmas state and the visiting characters are created here, once those models exist.
     random_.state = seed;
 }
 
@@ -36,8 +35,15 @@ void SnowScene::setOptions(const SnowOptions& value) {
     if (previous == next) return;
 
     if (previous.christmas && !next.christmas) {
-        // Christmas mode off: the Christmas state stops, the decoration drag mark is cleared and
-        // the visiting characters are replaced by fresh ones, once those models exist.
+        // Christmas mode off: the slots booked for deliveries go back and the decoration drag mark
+        // is cleared. The Christmas state stops and the visiting characters are replaced by fresh
+        // ones, once those models exist.
+        decorations_.releaseReservation(static_cast<int>(reservedLightDisplays_.size() + reservedGiftDisplays_.size()));
+        reservedLightDisplays_.clear();
+        reservedGiftDisplays_.clear();
+        pendingDeliveryLights_.clear();
+        pendingDeliveryGifts_.clear();
+        decorations_.draggingID.reset();
     }
 
     if (previous.accumulation && !next.accumulation) {

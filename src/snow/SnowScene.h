@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "decorations/DecorationScene.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/UserDefaults.h"
 #include "snow/FallingBall.h"
 #include "snow/Flake.h"
 #include "snow/Ledge.h"
@@ -69,8 +71,11 @@ public:
 
     // A scene seeded from the system's random source.
     SnowScene();
-    // The decoration model's defaults store joins the initializer with the decorations.
-    explicit SnowScene(std::uint64_t seed);
+    // `decorationDefaults` is the store the decorations load from and save to (the desktop world's;
+    // none for a demonstration world). It must outlive the scene.
+    explicit SnowScene(std::uint64_t seed, UserDefaults* decorationDefaults = nullptr);
+    // Eight bytes from the system's random source.
+    static std::uint64_t systemSeed();
 
     SnowScene(const SnowScene&) = delete;
     SnowScene& operator=(const SnowScene&) = delete;
@@ -193,6 +198,9 @@ public:
     const std::vector<FallingBall>& fallingBalls() const { return fallingBalls_; }
     const std::vector<SnowmanFragment>& snowmanFragments() const { return snowmanFragments_; }
     bool usesDecorationStudio() const { return usesDecorationStudio_; }
+    // The world's decorations, created with it and never replaced.
+    DecorationScene& decorations() { return decorations_; }
+    const DecorationScene& decorations() const { return decorations_; }
     const std::vector<Rect>& pendingDeliveryLights() const { return pendingDeliveryLights_; }
     const std::vector<Rect>& pendingDeliveryGifts() const { return pendingDeliveryGifts_; }
     const std::vector<Rect>& reservedLightDisplays() const { return reservedLightDisplays_; }
@@ -257,9 +265,8 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the Christmas state (first), the decoration model (after
-    // usesDecorationStudio) and the visiting characters (after the reservations) join with their
-    // own models.
+    // Fields in the order of the model; the Christmas state (first) and the visiting characters
+    // (after the reservations) join with their own models.
     bool christmasWindowDrag_ = false;
     std::optional<Rect> christmasDisplay_;
     std::vector<Flake> flakes_;
@@ -270,6 +277,7 @@ private:
     std::vector<FallingBall> fallingBalls_;
     std::vector<SnowmanFragment> snowmanFragments_;
     bool usesDecorationStudio_ = true;
+    DecorationScene decorations_;
     std::vector<Rect> pendingDeliveryLights_;
     std::vector<Rect> pendingDeliveryGifts_;
     std::vector<Rect> reservedLightDisplays_;

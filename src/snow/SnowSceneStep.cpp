@@ -32,7 +32,7 @@ void SnowScene::advance(double dt, bool allowsPowderSlides) {
 void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
     time_ += h;
 
-    // Decorations advance here by h, whatever the options, once the decoration model exists.
+    decorations_.advance(h);  // whatever the options
 
     if (options_.christmas) {
         // Christmas stage, once the Christmas models exist: obstacles on the vehicle's ledge, the

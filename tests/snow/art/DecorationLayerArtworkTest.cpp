@@ -304,3 +304,27 @@ TEST(DecorationLayer, WindowItemsRepaintWithTheChangesOfTheSnowLayer) {
         ASSERT_EQ(fresh.copy(area), kept.copy(area)) << "frame " << frame;
     }
 }
+
+TEST(DecorationLayer, SettingsPreviewStandsDesktopItemsBehindTheSampleWindow) {
+    auto scene = DemoScene::scene();
+    SnowOptions options = scene->options();
+    options.christmas = true;
+    options.fallingSnow = false;
+    scene->setOptions(options);
+    const Rect window = DemoScene::desktopWindow;
+    // One gift in front of the sample window's middle, one out on the desktop.
+    ASSERT_TRUE(scene->decorations().place(DecorationKind::gift, 0, Point{window.midX(), window.midY() + 20},
+                                           scene->displays()));
+    ASSERT_TRUE(scene->decorations().place(DecorationKind::gift, 0, Point{60, 150}, scene->displays()));
+    const QImage preview = canvasImage(*scene, DemoScene::frame, false, true);
+    scene->decorations().clear();
+    const QImage bare = canvasImage(*scene, DemoScene::frame, false, true);
+    const auto at = [](const QImage& image, double x, double y) {
+        return image.pixelColor(static_cast<int>(x), static_cast<int>(y));
+    };
+    // The window is nearly opaque: the gift behind it barely tints it; the one outside shows red.
+    const QColor behind = at(preview, window.midX(), window.midY());
+    const QColor windowOnly = at(bare, window.midX(), window.midY());
+    EXPECT_LT(std::abs(behind.red() - windowOnly.red()), 16);
+    EXPECT_GT(at(preview, 60, 130).red(), at(bare, 60, 130).red() + 100);
+}

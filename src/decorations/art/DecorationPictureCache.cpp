@@ -10,11 +10,15 @@
 namespace quill {
 
 bool DecorationPictureCache::draw(const DecorationItem& item, double scale, double sway, GraphicsContext& context) {
-    const AffineTransform t = context.transform();
+    const AffineTransform t = context.deviceTransform();
+    const AffineTransform user = context.transform();
     // Pictures are drawn for whole device pixels: only a move and an even, upright scale keep them so.
     if (t.b != 0 || t.c != 0 || t.a != t.d || !(t.a > 0) || !std::isfinite(t.tx) || !std::isfinite(t.ty)) return false;
+    if (user.b != 0 || user.c != 0 || user.a != user.d || !(user.a > 0)) return false;
     const double deviceScale = t.a * scale;
-    if (!(deviceScale > 0) || !std::isfinite(deviceScale) || !std::isfinite(sway)) return false;
+    // Device pixels per unit of the painter's own space (above 1 on a high-density surface).
+    const double pixelRatio = t.a / user.a;
+    if (!(deviceScale > 0) || !std::isfinite(deviceScale) || !std::isfinite(sway) || !(pixelRatio > 0)) return false;
     // The anchor in device pixels, to a quarter pixel.
     const double qx = std::round(t.tx * phases) / phases;
     const double qy = std::round(t.ty * phases) / phases;
@@ -33,7 +37,8 @@ bool DecorationPictureCache::draw(const DecorationItem& item, double scale, doub
 
     GraphicsContext::StateGuard guard(context);
     // Back to device pixels, then onto the anchor.
-    context.concat({1 / t.a, 0, 0, 1 / t.a, -t.tx / t.a, -t.ty / t.a});
+    context.concat({1 / user.a, 0, 0, 1 / user.a, -user.tx / user.a, -user.ty / user.a});
+    context.scale(1 / pixelRatio, 1 / pixelRatio);
     if (sway != 0) {
         context.translate(qx, qy);
         context.rotate(sway);

@@ -74,3 +74,26 @@ TEST(DecorationPictureCache, TrimmingsMakeTheirOwnPictures) {
     EXPECT_NE(kept(cache, dressed, {120, 220}, 1, 0), kept(cache, bare, {120, 220}, 1, 0));
     EXPECT_EQ(kept(cache, bare, {120, 220}, 1, 0), kept(cache, bare, {120, 220}, 1, 0));
 }
+
+TEST(DecorationPictureCache, HighDensitySurfacesGetPicturesAtTheirOwnPixels) {
+    // On a surface of two pixels a point the kept picture is as sharp as the vector one.
+    const auto draw = [](bool keep) {
+        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        DecorationPictureCache cache;
+        const DecorationItem gift{.kind = DecorationKind::gift};
+        {
+            GraphicsContext ctx(image);
+            ctx.translate(60.25, 100.5);
+            if (keep) {
+                EXPECT_TRUE(cache.draw(gift, 1, 0, ctx));
+            } else {
+                DecorationArtwork::drawStillShape(gift.kind, ctx);
+            }
+        }
+        image.setDevicePixelRatio(1);
+        return image;
+    };
+    EXPECT_LE(difference(draw(true), draw(false)).maxChannel, 2);
+}

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
 
 namespace quill {
@@ -36,7 +37,7 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
-enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held };
+enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration };
 
 class Collector {
 public:
@@ -145,6 +146,28 @@ Rect spillBounds(const PowderSpill& spill) {
         r = {x0, y0, std::max(r.maxX(), b.maxX()) - x0, std::max(r.maxY(), b.maxY()) - y0};
     }
     return r;
+}
+
+void addDecorationLook(Look& look, const DecorationItem& item) {
+    look << static_cast<double>(static_cast<int>(item.kind)) << item.scale << item.presentationScale << item.span
+         << item.sag << item.twinkles << item.treeLights << item.treeBaubles << item.treeStar;
+}
+
+// Whether a decoration's picture changes with the clock alone, motion allowed: a twinkling
+// string, anything else swaying in a wind, and the kinds with motions of their own.
+bool decorationMovesWithTime(DecorationKind kind, bool twinkles, double wind, double globeTime) {
+    switch (kind) {
+        case DecorationKind::lights:
+            return twinkles;
+        case DecorationKind::candle:
+        case DecorationKind::cocoa:
+        case DecorationKind::boat:
+            return true;
+        case DecorationKind::snowGlobe:
+            return globeTime > 0 || wind != 0;
+        default:
+            return wind != 0;
+    }
 }
 
 }  // namespace
@@ -261,6 +284,19 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
             out.around(center, 1.2 * std::abs(drag->radius) + 3, look.value(), true);
         }
     }
+
+    const double time = scene.time();
+    SnowArtwork::forEachShownDecoration(scene, false, cull, [&](const SnowArtwork::PlacedDecoration& d) {
+        Look look(Kind::decoration);
+        look << d.anchor << *d.clip << d.selected << animated;
+        for (const Rect& o : *d.occluders) look << o;
+        addDecorationLook(look, d.item);
+        if (animated) {
+            look << d.globeTime;
+            if (decorationMovesWithTime(d.item.kind, d.item.twinkles, d.wind, d.globeTime)) look << time << d.wind;
+        }
+        out.add(*d.clip, 0, look.value(), true);
+    });
 
     result.items = std::move(out.items);
     std::sort(result.items.begin(), result.items.end(), [](const Item& a, const Item& b) {

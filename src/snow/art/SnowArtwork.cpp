@@ -10,6 +10,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/FlakeSprites.h"
 #include "snow/art/PowderArtwork.h"
 
@@ -221,8 +222,10 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 
     if (const auto& drag = scene.drag(); drag && cull.contains(drag->position)) drawHeldBall(scene, *drag, context);
 
-    // The window decorations, the Christmas layer and (with showsGreeting) the greeting train join
-    // here, above the snow, with their own models.
+    // Decorations riding the windows' top edges, above the snow.
+    drawDecorations(scene, context, frame, false, area);
+    // The Christmas layer and (with showsGreeting) the greeting train join here, above the
+    // decorations, with their own models.
     (void)showsGreeting;
 }
 

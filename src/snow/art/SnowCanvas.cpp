@@ -10,6 +10,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "snow/Flake.h"
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/DemoSceneArtwork.h"
 #include "snow/art/SnowArtwork.h"
 
@@ -244,10 +245,11 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         context.scale(bounds.width() / worldFrame_.width(), bounds.height() / worldFrame_.height());
         DemoScene::background(context, worldFrame_, DemoScene::desktopWindow, false);
         if (studioPreview) {
-            // The decoration studio's rendering joins here with the decorations.
+            SnowArtwork::renderStudio(*scene_, context, worldFrame_);
             return;
         }
-        // The desktop decorations join here, behind the sample window.
+        // The desktop decorations stand behind the sample window.
+        SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
         const auto& ledges = scene_->ledges();
         DemoScene::drawWindow(context, ledges.empty() ? DemoScene::desktopWindow : ledges.front().frame, false);
         SnowArtwork::render(*scene_, context, worldFrame_, false);
@@ -255,7 +257,11 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         return;
     }
     if (decorationsOnly) {
-        // The desktop decorations and the visiting characters join here; there is no snow in this layer.
+        // The desktop decorations; there is no snow in this layer. The visiting characters join
+        // here, after them.
+        GraphicsContext::StateGuard guard(context);
+        context.translate(-worldFrame_.minX(), -worldFrame_.minY());
+        SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
         return;
     }
     SnowArtwork::render(*scene_, context, worldFrame_, true);

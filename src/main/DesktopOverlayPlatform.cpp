@@ -31,8 +31,6 @@ namespace {
 // there, and the window asks the toolkit to show only that part; nothing when nothing moved.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
-    static constexpr int shownTileSize = 16;
-
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
         : canvas_(scene, worldFrame),
           scale_(scale),
@@ -58,17 +56,13 @@ public:
             QPainter painter(&picture);
             canvas_.draw(&painter, canvas_.worldFrame().size, changes);
         }
-        const std::vector<Rect> shown = shownTiles(changes.tiles);
+        const std::vector<Rect> shown = changes.shown(canvas_.worldFrame().size);
         if (shared_) {
             // Shared only at one pixel a point: the toolkit's rectangles are the pixels'.
-            std::vector<QRect> rects = toolkitRects(shown);
-            const std::vector<QRect> whole = toolkitRects(changes.whole);
-            rects.insert(rects.end(), whole.begin(), whole.end());
-            shared_->put(rects);
+            shared_->put(toolkitRects(shown));
             return {};
         }
-        QRegion region = toolkitRegion(shown, true);
-        region += toolkitRegion(changes.whole, false);
+        const QRegion region = toolkitRegion(shown);
         update(region);
         return region;
     }
@@ -114,16 +108,6 @@ private:
         picture_ = QImage();
     }
 
-    // The changed tiles on a coarser grid: every rectangle shown costs the toolkit and the X server
-    // a request of its own, and a few more pixels copied cost less than many more requests.
-    std::vector<Rect> shownTiles(const std::vector<Rect>& tiles) const {
-        const Size size = canvas_.worldFrame().size;
-        TileMask coarse(static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000)),
-                        static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000)), shownTileSize);
-        for (const Rect& r : tiles) coarse.add(r);
-        return coarse.rects();
-    }
-
     // The rectangles in the toolkit's units, grown to whole units.
     std::vector<QRect> toolkitRects(const std::vector<Rect>& rects) const {
         std::vector<QRect> out;
@@ -143,16 +127,10 @@ private:
         return out;
     }
 
-    // The same as a region; `banded` rectangles come row by row, each row from the left, without
-    // overlaps, and make a region at once.
-    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
-        const std::vector<QRect> out = toolkitRects(rects);
+    // The same as a region.
+    QRegion toolkitRegion(const std::vector<Rect>& rects) const {
         QRegion region;
-        if (banded && scale_ == 1) {
-            region.setRects(out.data(), static_cast<int>(out.size()));
-        } else {
-            for (const QRect& r : out) region += r;
-        }
+        for (const QRect& r : toolkitRects(rects)) region += r;
         return region;
     }
 

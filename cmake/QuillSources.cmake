@@ -1,7 +1,8 @@
 # Sources are picked up by folder so that each subsystem can grow without touching the build.
 # Headers are listed too, so that a new Qt header is seen by the meta-object compiler at once.
 # Layer rule: <subsystem>/*.cpp is model code, <subsystem>/art/ is drawing, <subsystem>/ui/ is the
-# application; platform/gfx is drawing, platform/desktop, platform/x11 and main are the application.
+# application; desktop is the desktop host's logic over the model; platform/gfx is drawing,
+# platform/desktop, platform/x11 and main are the application.
 set(QUILL_SUBSYSTEMS snow decorations christmas settings)
 
 function(quill_model_sources out)
@@ -10,6 +11,11 @@ function(quill_model_sources out)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/*.h)
     list(APPEND files ${more})
   endforeach()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+function(quill_desktop_sources out)
+  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/desktop/*.cpp ${CMAKE_SOURCE_DIR}/src/desktop/*.h)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
@@ -26,7 +32,8 @@ function(quill_app_sources out)
   file(GLOB files CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.h
     ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/x11/*.h
-    ${CMAKE_SOURCE_DIR}/src/main/*.cpp ${CMAKE_SOURCE_DIR}/src/main/*.h)
+    ${CMAKE_SOURCE_DIR}/src/main/*.cpp ${CMAKE_SOURCE_DIR}/src/main/*.h
+    ${CMAKE_SOURCE_DIR}/src/main/update/*.cpp ${CMAKE_SOURCE_DIR}/src/main/update/*.h)
   list(FILTER files EXCLUDE REGEX "/src/main/main\\.cpp$")
   foreach(sub ${QUILL_SUBSYSTEMS})
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.h)
@@ -44,6 +51,8 @@ function(quill_test_sources layer out)
       file(GLOB more CONFIGURE_DEPENDS ${root}/${sub}/*.cpp)
       list(APPEND files ${more})
     endforeach()
+  elseif(layer STREQUAL "desktop")
+    file(GLOB files CONFIGURE_DEPENDS ${root}/desktop/*.cpp)
   elseif(layer STREQUAL "art")
     file(GLOB files CONFIGURE_DEPENDS ${root}/platform/gfx/*.cpp)
     foreach(sub ${QUILL_SUBSYSTEMS})
@@ -52,7 +61,7 @@ function(quill_test_sources layer out)
     endforeach()
   else()
     file(GLOB files CONFIGURE_DEPENDS ${root}/platform/desktop/*.cpp ${root}/platform/x11/*.cpp
-      ${root}/main/*.cpp)
+      ${root}/main/*.cpp ${root}/main/update/*.cpp)
     foreach(sub ${QUILL_SUBSYSTEMS})
       file(GLOB more CONFIGURE_DEPENDS ${root}/${sub}/ui/*.cpp)
       list(APPEND files ${more})

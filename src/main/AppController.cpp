@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "main/SettingsWindow.h"
-#include "main/UpdateMenu.h"
+#include "main/update/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
 
 namespace quill {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <optional>
 
-#include "main/AppUpdater.h"
-#include "main/DesktopOverlay.h"
+#include "desktop/DesktopOverlay.h"
+#include "main/update/AppUpdater.h"
 #include "platform/core/Observable.h"
 #include "platform/core/UserDefaults.h"
 #include "settings/Preferences.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "main/AppController.h"
-#include "main/DesktopOverlayPlatform.h"
+#include "main/QtOverlayPlatform.h"
 #include "main/SingleInstance.h"
 #include "platform/core/FileDefaults.h"
 #include "platform/desktop/ReopenChannel.h"

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "desktop/FakeOverlayPlatform.h"
 #include "main/AppController.h"
-#include "main/FakeOverlayPlatform.h"
 #include "main/SettingsWindow.h"
 #include "main/TestApplication.h"
 #include "platform/desktop/TrayIcon.h"

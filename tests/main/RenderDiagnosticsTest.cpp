@@ -13,7 +13,7 @@
 #include "main/RenderDiagnostics.h"
 #include "main/RenderDiagnosticsFolder.h"
 #include "main/RenderDiagnosticsHooks.h"
-#include "main/UpdateTestSupport.h"
+#include "main/update/UpdateTestSupport.h"
 
 namespace quill {
 namespace {

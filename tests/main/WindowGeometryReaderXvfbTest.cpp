@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 
-#include "main/WindowGeometryReader.h"
+#include "main/WindowGeometryWorker.h"
 #include "platform/x11/XvfbServer.h"
 
 namespace quill {
@@ -66,8 +66,10 @@ TEST_F(WindowGeometryReaderXvfbTest, ReturnsTheClientWindowAndThePointerInWorldS
     ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60"}), 0);
     ASSERT_GT(server.run({"xdotool", "mousemove", "123", "45"}), 0);
 
-    WindowGeometryReader onScreen(false);
-    WindowGeometryReader all(true);
+    auto onScreenReader = makeX11WindowReader(false);
+    auto allReader = makeX11WindowReader(true);
+    WindowGeometryReader& onScreen = *onScreenReader;
+    WindowGeometryReader& all = *allReader;
     onScreen.setWorldOrigin(Point{10, 20});
     all.setWorldOrigin(Point{10, 20});
     onScreen.resume();
@@ -99,7 +101,8 @@ TEST_F(WindowGeometryReaderXvfbTest, ReturnsTheClientWindowAndThePointerInWorldS
 
 TEST_F(WindowGeometryReaderXvfbTest, KeepsAnsweringWhenTheConnectionBreaksOrTheServerGoes) {
     ASSERT_GT(server.run({"xlogo", "-geometry", "100x100+5+5"}), 0);
-    WindowGeometryReader reader(false, nullptr, [] { return Point{}; });
+    auto made = makeX11WindowReader(false, [] { return Point{}; });
+    WindowGeometryReader& reader = *made;
     reader.resume();
     ASSERT_TRUE(readUntil(reader, [](const auto& s) { return logo(s) != nullptr; }));
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/desktop/X11.h"
+#include "platform/x11/X11.h"
 
 namespace quill {
 

@@ -5,7 +5,7 @@
 
 #include <QShowEvent>
 
-#include "platform/desktop/X11.h"
+#include "platform/x11/X11.h"
 
 namespace quill {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/desktop/MediaClock.h"
-#include "platform/desktop/X11.h"
+#include "platform/x11/X11.h"
 
 namespace quill {
 

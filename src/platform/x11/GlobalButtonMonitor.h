@@ -4,16 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Geometry.h"
+#include "desktop/GlobalButtonEvent.h"
 
 namespace quill {
-
-struct GlobalButtonEvent {
-    enum class Kind { press, release };
-    Kind kind = Kind::press;
-    Point location;  // root coordinates, where the pointer was when the event was handled
-    bool operator==(const GlobalButtonEvent&) const = default;
-};
 
 // Watches presses and releases of the primary (left) mouse button that go to other applications,
 // through raw input events on a private X connection, and reports them on the thread that made the

@@ -4,15 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/Geometry.h"
+#include "desktop/PointerState.h"
 
 namespace quill {
-
-struct PointerState {
-    Point location;  // root coordinates
-    bool leftButtonDown = false;
-    bool operator==(const PointerState&) const = default;
-};
 
 // Polls the pointer over a private X connection (Qt's own connection stays untouched). One thread.
 class X11Pointer {

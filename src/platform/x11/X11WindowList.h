@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/WindowListEntry.h"
 #include "platform/core/Geometry.h"
-#include "platform/x11/WindowListEntry.h"
 #include "platform/x11/X11WindowProperties.h"
 
 namespace quill {

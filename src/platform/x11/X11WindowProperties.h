@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "desktop/WindowListEntry.h"
 #include "platform/core/Geometry.h"
-#include "platform/x11/WindowListEntry.h"
 
 namespace quill {
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "desktop/WindowGeometryReader.h"
+
+namespace quill {
+
+// The one thread on which every window-list read of the application runs, on its own X connection,
+// so reads never overlap. Answers come back through the Qt event loop of the thread that created it.
+class WindowGeometryWorker {
+public:
+    using Read = std::function<std::optional<std::vector<WindowListEntry>>(bool allWindows, Point worldOrigin)>;
+
+    // Without read, the X server named by $DISPLAY is read.
+    explicit WindowGeometryWorker(Read read = nullptr);
+    // Waits for a running read; queued reads are dropped with their completions.
+    ~WindowGeometryWorker();
+    WindowGeometryWorker(const WindowGeometryWorker&) = delete;
+    WindowGeometryWorker& operator=(const WindowGeometryWorker&) = delete;
+
+    void submit(bool allWindows, Point worldOrigin, WindowGeometryReader::Completion completion);
+
+    // The worker every default reader shares; it lives while a reader holds it.
+    static std::shared_ptr<WindowGeometryWorker> shared();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A reader whose reads run on the shared worker. Without pointer, the pointer is queried from the
+// X server over one main-thread connection that every such reader shares.
+std::unique_ptr<WindowGeometryReader> makeX11WindowReader(bool allWindows,
+                                                          WindowGeometryReader::PointerLocation pointer = nullptr);
+
+}  // namespace quill

@@ -1,0 +1,82 @@
+#include "platform/x11/X11.h"
+
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+
+namespace quill::x11 {
+
+xcb_connection_t* connection() {
+    auto* app = qGuiApp;
+    if (!app) return nullptr;
+    auto* native = app->nativeInterface<QNativeInterface::QX11Application>();
+    return native ? native->connection() : nullptr;
+}
+
+int defaultScreenNumber() {
+    // Qt opens the display named by $DISPLAY; its screen number follows the dot.
+    const char* display = std::getenv("DISPLAY");
+    if (!display) return 0;
+    const char* colon = std::strrchr(display, ':');
+    if (!colon) return 0;
+    const char* dot = std::strchr(colon, '.');
+    return dot ? std::atoi(dot + 1) : 0;
+}
+
+std::uint32_t rootWindow() {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int n = defaultScreenNumber(); n > 0 && it.rem > 1; --n) xcb_screen_next(&it);
+    return it.rem > 0 ? it.data->root : 0;
+}
+
+std::uint32_t atom(const char* name, bool onlyIfExists) {
+    xcb_connection_t* c = connection();
+    if (!c) return 0;
+    auto cookie = xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (!reply) return 0;
+    const std::uint32_t a = reply->atom;
+    std::free(reply);
+    return a;
+}
+
+std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t property) {
+    std::vector<std::uint8_t> out;
+    xcb_connection_t* c = connection();
+    if (!c || !window || !property) return out;
+    auto cookie = xcb_get_property(c, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1u << 20);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply) return out;
+    const int len = xcb_get_property_value_length(reply);
+    if (len > 0) {
+        const auto* p = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
+        out.assign(p, p + len);
+    }
+    std::free(reply);
+    return out;
+}
+
+void sendRootMessage(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,
+                     std::uint32_t d3) {
+    xcb_connection_t* c = connection();
+    const std::uint32_t root = rootWindow();
+    if (!c || !root || !type) return;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = type;
+    ev.data.data32[0] = d0;
+    ev.data.data32[1] = d1;
+    ev.data.data32[2] = d2;
+    ev.data.data32[3] = d3;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+}
+
+}  // namespace quill::x11

@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include "desktop/DesktopOverlay.h"
+#include "desktop/FakeOverlayPlatform.h"
+
+namespace quill {
+namespace {
+
+using testing::FakeDesktop;
+using testing::FakeOverlayPlatform;
+
+WindowListEntry window(std::uint32_t number, Rect bounds, int layer = WindowListEntry::normalLayer) {
+    WindowListEntry e;
+    e.number = number;
+    e.bounds = bounds;
+    e.layer = layer;
+    e.ownerPid = 4242;
+    return e;
+}
+
+// The frame loop over a fake desktop: one 1280 x 800 screen, reads answered by hand.
+class DesktopFrameLoopTest : public ::testing::Test {
+protected:
+    DesktopFrameLoopTest() : desktop(std::make_shared<FakeDesktop>()) {
+        desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
+        options.accumulation = true;
+    }
+
+    void make() {
+        overlay = std::make_unique<DesktopOverlay>(std::make_unique<FakeOverlayPlatform>(desktop), defaults);
+    }
+    void run() {
+        if (!overlay) make();
+        overlay->update(true, false, false, options);
+    }
+    void frame(double dt) {
+        desktop->clock += dt;
+        overlay->tick(desktop->clock);
+    }
+    std::size_t onScreenReads() const {
+        std::size_t n = 0;
+        for (const auto& r : desktop->pendingReads) n += r.allWindows ? 0 : 1;
+        return n;
+    }
+    bool answer(std::vector<WindowListEntry> entries) {
+        return desktop->answer(false, std::move(entries), desktop->clock);
+    }
+    std::vector<LedgeID> ledgeIDs() const {
+        std::vector<LedgeID> ids;
+        for (const auto& l : overlay->scene().ledges()) ids.push_back(l.id);
+        return ids;
+    }
+
+    MemoryDefaults defaults;
+    std::shared_ptr<FakeDesktop> desktop;
+    std::unique_ptr<DesktopOverlay> overlay;
+    SnowOptions options;
+};
+
+TEST_F(DesktopFrameLoopTest, SamplesBecomeLedgesOnTheNextFrameOnce) {
+    run();
+    EXPECT_EQ(overlay->displays(), (std::vector<Rect>{Rect(0, 0, 1280, 800)}));
+    frame(0.016);  // due at once
+    ASSERT_EQ(onScreenReads(), 1u);
+    ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300)), window(8, Rect(300, 400, 100, 60))}));
+    EXPECT_TRUE(overlay->scene().ledges().empty());  // the button is up: the frame applies it
+    frame(0.016);
+    EXPECT_EQ(ledgeIDs(), (std::vector<LedgeID>{7}));  // the small window carries no snow
+    EXPECT_EQ(overlay->sampleState().previousGeometry, desktop->clock - 0.016);
+
+    // Not due again until 0.11 s after the request.
+    frame(0.0625);
+    EXPECT_EQ(onScreenReads(), 0u);
+    frame(0.0625);
+    EXPECT_EQ(onScreenReads(), 1u);
+}
+
+TEST_F(DesktopFrameLoopTest, WithoutAccumulationOrChristmasNothingIsRead) {
+    options.accumulation = false;
+    run();
+    for (int i = 0; i < 20; ++i) frame(0.05);
+    EXPECT_TRUE(desktop->pendingReads.empty());
+
+    // Christmas mode alone reads for the stage every 0.2 s and builds no ledges.
+    options.christmas = true;
+    overlay->update(true, false, false, options);
+    frame(0.05);
+    ASSERT_EQ(onScreenReads(), 1u);
+    answer({window(7, Rect(100, 200, 400, 300))});
+    frame(0.125);
+    EXPECT_TRUE(overlay->scene().ledges().empty());
+    EXPECT_EQ(onScreenReads(), 0u);
+    frame(0.125);
+    EXPECT_EQ(onScreenReads(), 1u);
+}
+
+TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
+    desktop->layout.screens[0].reportedRate = 144;
+    desktop->layout.screens[0].refreshRate = 144;
+    run();
+    frame(0.016);
+    answer({window(7, Rect(100, 200, 400, 300))});
+    frame(0.016);
+    EXPECT_EQ(desktop->linkRate, 60);
+
+    desktop->leftButtonDown = true;
+    frame(0.008);
+    EXPECT_EQ(desktop->linkRate, 120);
+    EXPECT_EQ(onScreenReads(), 1u);
+    frame(0.008);  // in flight: noted as a follow-up
+    EXPECT_TRUE(overlay->windowReader().hasFollowup());
+
+    // A sample arriving while the button is held is applied and drawn at once.
+    const int drawn = desktop->displaysNow;
+    answer({window(7, Rect(110, 200, 400, 300))});
+    EXPECT_EQ(overlay->scene().ledges().at(0).frame, Rect(110, 200, 400, 300));
+    EXPECT_EQ(desktop->displaysNow, drawn + 1);
+
+    desktop->leftButtonDown = false;
+    frame(0.008);
+    EXPECT_EQ(desktop->linkRate, 60);
+}
+
+TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChange) {
+    // No snow falls and none collects: nothing moves by itself.
+    options.fallingSnow = false;
+    options.accumulation = false;
+    run();
+    frame(0.016);
+    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+
+    ASSERT_TRUE(desktop->buttonHandler);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
+    EXPECT_EQ(desktop->linkRate, 60);  // before the next frame
+    desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{300, 300}});
+    frame(0.1);
+    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+
+    // Falling snow is turned on: full speed at once, and it stays while flakes fall.
+    options.fallingSnow = true;
+    overlay->update(true, false, false, options);
+    EXPECT_EQ(desktop->linkRate, 60);
+    for (int i = 0; i < 30; ++i) frame(0.016);
+    EXPECT_EQ(desktop->linkRate, 60);
+}
+
+TEST_F(DesktopFrameLoopTest, AWatchedPressOnATopEdgeMovesTheWindowsSnowWithThePointer) {
+    run();
+    EXPECT_EQ(desktop->buttonWatchesAlive, 1);
+    frame(0.016);
+    answer({window(7, Rect(100, 200, 400, 300))});
+    frame(0.016);
+
+    // Press on the title bar, 10 pt below the top edge.
+    desktop->pointer = {300, 210};
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, {300, 210}});
+    ASSERT_TRUE(overlay->dragPresentation().anchor);
+    desktop->leftButtonDown = true;
+    frame(0.008);
+    EXPECT_TRUE(overlay->scene().windowDragOffsets().empty());  // not confirmed yet
+
+    // The read asked for at the press still sees the window in place; the follow-up read, asked
+    // for with the pointer moved, sees window and pointer moved together.
+    desktop->pointer = {320, 220};
+    frame(0.008);
+    answer({window(7, Rect(100, 200, 400, 300))});
+    EXPECT_FALSE(overlay->dragPresentation().anchor->confirmed);
+    answer({window(7, Rect(120, 210, 400, 300))});
+    ASSERT_TRUE(overlay->dragPresentation().anchor->confirmed);
+    // Between samples the pointer runs ahead: the snow follows it.
+    desktop->pointer = {330, 225};
+    frame(0.008);
+    EXPECT_EQ(overlay->scene().windowDragOffsets(), (std::map<LedgeID, Point>{{7, Point{10, 5}}}));
+
+    // Released: the offset follows the release point until the next sample.
+    desktop->buttonHandler({GlobalButtonEvent::Kind::release, {332, 226}});
+    desktop->leftButtonDown = false;
+    desktop->pointer = {500, 500};
+    frame(0.008);
+    EXPECT_EQ(overlay->scene().windowDragOffsets(), (std::map<LedgeID, Point>{{7, Point{12, 6}}}));
+
+    overlay->stop();
+    EXPECT_EQ(desktop->buttonWatchesAlive, 0);
+    EXPECT_FALSE(overlay->dragPresentation().anchor);
+    EXPECT_TRUE(overlay->scene().windowDragOffsets().empty());
+    EXPECT_FALSE(overlay->windowReader().isActive());
+    EXPECT_FALSE(overlay->hiddenWindowReader().isActive());
+}
+
+TEST_F(DesktopFrameLoopTest, ABottomPanelIsTheDockWithChristmasAndDockSnow) {
+    options.christmas = true;
+    options.dockSnow = true;
+    std::vector<bool> told;
+    make();
+    overlay->dockVisibilityChanged = [&](bool v) { told.push_back(v); };
+    run();
+    frame(0.016);
+    answer({window(7, Rect(100, 200, 400, 300)), window(9, Rect(0, 770, 1280, 30), WindowListEntry::dockLayer)});
+    frame(0.016);
+    EXPECT_EQ(ledgeIDs(), (std::vector<LedgeID>{7, Ledge::dockID}));
+    EXPECT_EQ(told, (std::vector<bool>{true}));
+
+    options.christmas = false;
+    overlay->update(true, false, false, options);
+    EXPECT_EQ(told, (std::vector<bool>{true, false}));
+}
+
+TEST_F(DesktopFrameLoopTest, OptedInReservedStripStandsInForAWindowlessDock) {
+    desktop->layout = makeScreenLayout({RawScreen{"a", Rect(0, 0, 1280, 800), Rect(0, 0, 1280, 760), 60}}, 0);
+    options.christmas = true;
+    options.dockSnow = true;
+    for (bool optIn : {false, true}) {
+        SCOPED_TRACE(optIn);
+        defaults.setBool(DesktopOverlay::kDockOptInKey, optIn);
+        overlay.reset();
+        run();
+        EXPECT_EQ(overlay->dockOptIn(), optIn);
+        frame(0.016);
+        answer({});
+        frame(0.016);
+        EXPECT_EQ(overlay->dockVisible(), optIn);
+    }
+    EXPECT_EQ(overlay->scene().ledges().back().frame, Rect(0, 760, 1280, 40));
+}
+
+TEST_F(DesktopFrameLoopTest, AnEmptySceneIsDrawnOnceNotEveryFrame) {
+    options.accumulation = false;
+    options.fallingSnow = false;
+    options.christmas = true;
+    run();
+    frame(0.016);
+    const int drawn = desktop->needsDisplay;
+    EXPECT_EQ(drawn, 1);
+    frame(0.016);
+    frame(0.016);
+    EXPECT_EQ(desktop->needsDisplay, drawn);
+
+    // Falling snow fills it: every frame draws.
+    options.fallingSnow = true;
+    overlay->update(true, false, false, options);
+    frame(0.016);
+    frame(0.016);
+    EXPECT_EQ(desktop->needsDisplay, drawn + 2);
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST_F(DesktopFrameLoopTest, SnowPlayPanelsTakePressesAndALostReleaseEndsTheDrag) {
+    run();
+    frame(0.016);
+    answer({window(7, Rect(100, 200, 400, 300))});
+    for (int i = 0; i < 200; ++i) frame(0.05);  // ten seconds of snow on the window
+    ASSERT_TRUE(desktop->openPanels().empty());
+
+    overlay->update(true, false, true, options);
+    frame(0.05);
+    const auto panels = desktop->openPanels();
+    ASSERT_FALSE(panels.empty());
+    const auto panel = panels.front();
+    EXPECT_LE(panel->frame.maxY(), 200);
+    EXPECT_GE(panel->frame.maxY(), 196);
+
+    // A press on the strip rolls a snowball; the button then never counts as held.
+    const Point press{panel->frame.midX(), panel->frame.midY()};
+    ASSERT_TRUE(panel->handlers.down(press));
+    ASSERT_TRUE(overlay->activeTarget());
+    EXPECT_TRUE(overlay->scene().drag());
+    EXPECT_FALSE(panels.back()->handlers.down(press));  // one drag at a time
+    desktop->leftButtonDown = true;
+    desktop->pointer = press;
+    frame(0.016);
+    EXPECT_FALSE(overlay->dragPresentation().anchor);
+    panel->handlers.move({press.x + 20, press.y});
+
+    // The release never arrives: the first frame with the button up ends the drag.
+    desktop->leftButtonDown = false;
+    frame(0.016);
+    EXPECT_FALSE(overlay->activeTarget());
+    EXPECT_FALSE(overlay->scene().drag());
+
+    // Snow Play off: every panel closes.
+    overlay->update(true, false, false, options);
+    EXPECT_TRUE(desktop->openPanels().empty());
+}
+
+}  // namespace
+}  // namespace quill

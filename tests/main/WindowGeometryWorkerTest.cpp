@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "main/WindowGeometryWorker.h"
+
+namespace quill {
+namespace {
+
+class WindowGeometryWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "tests";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QCoreApplication>(argc, argv);
+        }
+    }
+    void TearDown() override { app_.reset(); }
+
+    // Runs the main thread's event loop until done() holds or a few seconds have passed.
+    static bool processUntil(const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    }
+
+    std::unique_ptr<QCoreApplication> app_;
+};
+
+TEST_F(WindowGeometryWorkerTest, ReadsOffTheMainThreadAndAnswersOnIt) {
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<bool> readOnMain{false};
+    WindowGeometryWorker worker([&](bool allWindows, Point origin) -> std::optional<std::vector<WindowListEntry>> {
+        readOnMain = std::this_thread::get_id() == mainThread;
+        WindowListEntry e;
+        e.number = allWindows ? 2 : 1;
+        e.bounds = Rect(origin.x, origin.y, 10, 10);
+        return std::vector<WindowListEntry>{e};
+    });
+
+    std::vector<WindowGeometryReading> answers;
+    bool answeredOnMain = true;
+    const double before = systemUptime();
+    worker.submit(false, Point{3, 4}, [&](WindowGeometryReading r) {
+        answeredOnMain = answeredOnMain && std::this_thread::get_id() == mainThread;
+        answers.push_back(r);
+    });
+    worker.submit(true, Point{0, 0}, [&](WindowGeometryReading r) {
+        answeredOnMain = answeredOnMain && std::this_thread::get_id() == mainThread;
+        answers.push_back(r);
+    });
+    EXPECT_TRUE(answers.empty()) << "answers arrive through the event loop, never inside submit";
+    ASSERT_TRUE(processUntil([&] { return answers.size() == 2; }));
+
+    EXPECT_FALSE(readOnMain);
+    EXPECT_TRUE(answeredOnMain);
+    ASSERT_TRUE(answers[0].entries && answers[1].entries);
+    EXPECT_EQ(answers[0].entries->at(0).number, 1u) << "reads run in submission order";
+    EXPECT_EQ(answers[0].entries->at(0).bounds.origin, (Point{3, 4}));
+    EXPECT_EQ(answers[1].entries->at(0).number, 2u);
+    EXPECT_GE(answers[0].capturedAt, before);
+    EXPECT_LE(answers[0].capturedAt, answers[1].capturedAt);
+    EXPECT_GE(answers[0].elapsedMilliseconds, 0);
+}
+
+TEST_F(WindowGeometryWorkerTest, AReadThatThrowsStillCompletesWithoutAList) {
+    WindowGeometryWorker worker(
+        [](bool, Point) -> std::optional<std::vector<WindowListEntry>> { throw std::runtime_error("broken"); });
+    WindowGeometryReader reader([&](auto completion) { worker.submit(false, {}, std::move(completion)); },
+                                [] { return Point{}; });
+    reader.resume();
+    reader.request();
+    ASSERT_TRUE(processUntil([&] { return !reader.isInFlight(); }));
+    ASSERT_TRUE(reader.latest);
+    EXPECT_FALSE(reader.latest->reading.entries);
+}
+
+TEST_F(WindowGeometryWorkerTest, DestroyingTheWorkerDropsQueuedReads) {
+    std::atomic<int> reads{0};
+    bool answered = false;
+    {
+        WindowGeometryWorker worker([&](bool, Point) -> std::optional<std::vector<WindowListEntry>> {
+            ++reads;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return std::vector<WindowListEntry>{};
+        });
+        for (int i = 0; i < 5; ++i) worker.submit(false, {}, [&](WindowGeometryReading) { answered = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_LT(reads.load(), 5);
+    EXPECT_FALSE(answered) << "answers of a destroyed worker are never delivered";
+}
+
+}  // namespace
+}  // namespace quill

@@ -10,7 +10,10 @@
 #include <cstring>
 #include <memory>
 
+#include "main/RenderDiagnostics.h"
+#include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"
 #include "platform/desktop/MediaClock.h"
@@ -57,8 +60,15 @@ public:
         const SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
         if (changes.isEmpty()) return {};
         {
+            RenderDiagnostics* recorder = RenderDiagnostics::shared();
+            const double started = recorder ? MonotonicClock::now() : 0;
             QPainter painter(&picture);
             canvas_.draw(&painter, canvas_.worldFrame().size, changes);
+            if (recorder) {
+                recorder->recordDraw(canvas_.roleText(), (MonotonicClock::now() - started) * 1000,
+                                     RenderDiagnosticsHooks::describeBitmap(&picture), canvas_.worldFrame().size,
+                                     scale_, RenderDiagnosticsHooks::windowDepthBitsPerPixel(windowHandle()));
+            }
         }
         const std::vector<Rect> shown = changes.shown(canvas_.worldFrame().size);
         if (shared_) {
@@ -277,7 +287,7 @@ private:
 
 class QtFrameLink final : public FrameLink {
 public:
-    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(std::move(onFrame))) {
+    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(timed(std::move(onFrame)))) {
         link_->start();
     }
     ~QtFrameLink() override {
@@ -288,6 +298,17 @@ public:
     void setPreferredRate(double framesPerSecond) override { link_->setPreferredRate(framesPerSecond); }
 
 private:
+    // The frame, reported to the render-timing recorder when there is one: the frame's timestamp,
+    // when it actually arrived and how long it took.
+    static std::function<void(double)> timed(std::function<void(double)> onFrame) {
+        return [onFrame = std::move(onFrame)](double timestamp) {
+            RenderDiagnostics* recorder = RenderDiagnostics::shared();
+            const double arrival = recorder ? MonotonicClock::now() : 0;
+            if (onFrame) onFrame(timestamp);
+            if (recorder) recorder->recordTick(timestamp, arrival, (MonotonicClock::now() - arrival) * 1000);
+        };
+    }
+
     DisplayLink* link_;
 };
 

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <memory>
 
+#include "main/RenderDiagnostics.h"
+#include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"
 #include "platform/desktop/InputOnlyWindow.h"
@@ -35,8 +38,6 @@ namespace {
 // there, and the window asks the toolkit to show only that part; nothing when nothing moved.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
-    static constexpr int shownTileSize = 16;
-
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
         : canvas_(scene, worldFrame),
           scale_(scale),
@@ -59,20 +60,23 @@ public:
         const SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
         if (changes.isEmpty()) return {};
         {
+            RenderDiagnostics* recorder = RenderDiagnostics::shared();
+            const double started = recorder ? MonotonicClock::now() : 0;
             QPainter painter(&picture);
             canvas_.draw(&painter, canvas_.worldFrame().size, changes);
+            if (recorder) {
+                recorder->recordDraw(canvas_.roleText(), (MonotonicClock::now() - started) * 1000,
+                                     RenderDiagnosticsHooks::describeBitmap(&picture), canvas_.worldFrame().size,
+                                     scale_, RenderDiagnosticsHooks::windowDepthBitsPerPixel(windowHandle()));
+            }
         }
-        const std::vector<Rect> shown = shownTiles(changes.tiles);
+        const std::vector<Rect> shown = changes.shown(canvas_.worldFrame().size);
         if (shared_) {
             // Shared only at one pixel a point: the toolkit's rectangles are the pixels'.
-            std::vector<QRect> rects = toolkitRects(shown);
-            const std::vector<QRect> whole = toolkitRects(changes.whole);
-            rects.insert(rects.end(), whole.begin(), whole.end());
-            shared_->put(rects);
+            shared_->put(toolkitRects(shown));
             return {};
         }
-        QRegion region = toolkitRegion(shown, true);
-        region += toolkitRegion(changes.whole, false);
+        const QRegion region = toolkitRegion(shown);
         update(region);
         return region;
     }
@@ -118,16 +122,6 @@ private:
         picture_ = QImage();
     }
 
-    // The changed tiles on a coarser grid: every rectangle shown costs the toolkit and the X server
-    // a request of its own, and a few more pixels copied cost less than many more requests.
-    std::vector<Rect> shownTiles(const std::vector<Rect>& tiles) const {
-        const Size size = canvas_.worldFrame().size;
-        TileMask coarse(static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000)),
-                        static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000)), shownTileSize);
-        for (const Rect& r : tiles) coarse.add(r);
-        return coarse.rects();
-    }
-
     // The rectangles in the toolkit's units, grown to whole units.
     std::vector<QRect> toolkitRects(const std::vector<Rect>& rects) const {
         std::vector<QRect> out;
@@ -147,16 +141,10 @@ private:
         return out;
     }
 
-    // The same as a region; `banded` rectangles come row by row, each row from the left, without
-    // overlaps, and make a region at once.
-    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
-        const std::vector<QRect> out = toolkitRects(rects);
+    // The same as a region.
+    QRegion toolkitRegion(const std::vector<Rect>& rects) const {
         QRegion region;
-        if (banded && scale_ == 1) {
-            region.setRects(out.data(), static_cast<int>(out.size()));
-        } else {
-            for (const QRect& r : out) region += r;
-        }
+        for (const QRect& r : toolkitRects(rects)) region += r;
         return region;
     }
 
@@ -246,7 +234,7 @@ private:
 
 class QtFrameLink final : public FrameLink {
 public:
-    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(std::move(onFrame))) {
+    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(timed(std::move(onFrame)))) {
         link_->start();
     }
     ~QtFrameLink() override {
@@ -257,6 +245,17 @@ public:
     void setPreferredRate(double framesPerSecond) override { link_->setPreferredRate(framesPerSecond); }
 
 private:
+    // The frame, reported to the render-timing recorder when there is one: the frame's timestamp,
+    // when it actually arrived and how long it took.
+    static std::function<void(double)> timed(std::function<void(double)> onFrame) {
+        return [onFrame = std::move(onFrame)](double timestamp) {
+            RenderDiagnostics* recorder = RenderDiagnostics::shared();
+            const double arrival = recorder ? MonotonicClock::now() : 0;
+            if (onFrame) onFrame(timestamp);
+            if (recorder) recorder->recordTick(timestamp, arrival, (MonotonicClock::now() - arrival) * 1000);
+        };
+    }
+
     DisplayLink* link_;
 };
 

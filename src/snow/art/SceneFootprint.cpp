@@ -410,4 +410,45 @@ std::vector<Rect> TileMask::rects() const {
     }
     return result;
 }
+
+std::vector<Rect> TileMask::mergedRects() const {
+    std::vector<Rect> result;
+    if (marked_ == 0) return result;
+    // Runs still growing downward: first and end column, first row. Both lists stay sorted by
+    // column, so each row's runs meet the open ones in one pass.
+    struct Open {
+        int c0, c1, r0;
+    };
+    std::vector<Open> open, next;
+    const auto close = [&](const Open& o, int r1) {
+        const double x0 = o.c0 * tileSize_;
+        const double y0 = o.r0 * tileSize_;
+        const double x1 = std::min(o.c1 * tileSize_, width_);
+        const double y1 = std::min(r1 * tileSize_, height_);
+        result.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    for (int r = 0; r <= rows_; ++r) {
+        next.clear();
+        std::size_t k = 0;
+        if (r < rows_) {
+            const unsigned char* row = tiles_.data() + static_cast<std::size_t>(r) * columns_;
+            const unsigned char* end = row + columns_;
+            for (const unsigned char* at = std::find(row, end, 1); at != end; at = std::find(at, end, 1)) {
+                const unsigned char* stop = std::find(at, end, 0);
+                const int c0 = static_cast<int>(at - row), c1 = static_cast<int>(stop - row);
+                while (k < open.size() && open[k].c0 < c0) close(open[k++], r);
+                if (k < open.size() && open[k].c0 == c0 && open[k].c1 == c1) {
+                    next.push_back(open[k++]);
+                } else {
+                    next.push_back({c0, c1, r});
+                }
+                at = stop;
+            }
+        }
+        while (k < open.size()) close(open[k++], r);
+        std::swap(open, next);
+    }
+    return result;
+}
+
 }  // namespace quill

@@ -332,6 +332,9 @@ void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& 
 
 // Draws the flake from the sprites; false when some part of it has none.
 bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
+    // A streak's shape varies with its speed and heading as well: kept, those would number tens of
+    // thousands and rarely be met again.
+    if (look.streaked) return false;
     using FlakeSprites::Shape;
     const double s = flake.size;
     const AffineTransform device = then({1, 0, 0, 1, surface.dx, surface.dy}, look.transform);
@@ -343,15 +346,6 @@ bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurfa
         return false;
     }
     PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
-    if (look.star && look.streaked) {
-        // Streaked arms take four numbers to describe: too many sprites; they are few and drawn exactly.
-        const double a = s + FlakeSprites::armReach;
-        for (const Point arm : starArms()) {
-            PixelRaster::strokeLine(surface, look.transform, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
-                                    flakeWhite);
-        }
-        return true;
-    }
     PixelRaster::fillMask(surface, FlakeSprites::mask(look.star ? Shape::star : Shape::ellipse, top), top.x, top.y,
                           flakeWhite);
     return true;

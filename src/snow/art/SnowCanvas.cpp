@@ -53,6 +53,21 @@ std::vector<Rect> SnowCanvas::Changes::all() const {
     return result;
 }
 
+std::vector<Rect> SnowCanvas::Changes::shown(const Size& size) const {
+    if (isEmpty()) return {};
+    const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
+    const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
+    // The mask the tiles came from already holds them.
+    const bool known =
+        mask && mask->width() == width && mask->height() == height && mask->tileSize() == TileMask::defaultTileSize;
+    TileMask grid = known ? *mask : TileMask(width, height);
+    if (!known) {
+        for (const Rect& r : tiles) grid.add(r);
+    }
+    for (const Rect& r : whole) grid.add(r);
+    return grid.mergedRects();
+}
+
 void SnowCanvas::Changes::add(const Changes& later) {
     mask.reset();
     tiles.insert(tiles.end(), later.tiles.begin(), later.tiles.end());

@@ -280,8 +280,8 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the visiting characters (after the reservations) join
-    // with their own model.
+    // Fields in the order of the model; the visiting characters (after the reservations) join with
+    // their own model.
     ChristmasScene christmas_;
     bool christmasWindowDrag_ = false;
     std::optional<Rect> christmasDisplay_;

@@ -242,7 +242,11 @@ TEST(SnowPlaySession, SameSeedSamePlay) {
         for (int round = 0; round < 40; ++round) {
             hand.press({dice.uniform(320, 1280), 600});
             hand.rollUntil(dice.uniform(5, 12));
-            hand.moveTo({dice.uniform(300, 1300), dice.uniform(450, 640)}, dice.uniform(3, 30));
+            // Named draws: the order of a call's arguments differs between compilers.
+            const double x = dice.uniform(300, 1300);
+            const double y = dice.uniform(450, 640);
+            const double steps = dice.uniform(3, 30);
+            hand.moveTo({x, y}, steps);
             hand.release();
             runFor(s, dice.uniform(0, 0.5));
         }

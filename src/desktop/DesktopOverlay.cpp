@@ -26,26 +26,32 @@ bool sceneIsBlank(const SnowScene& scene) {
     return true;
 }
 
-// Nothing in the scene moves by itself: no flake, clump, ball or shard in flight, no slide or
-// gust, no held snowball and no snowman that wobbles or whose scarf blows. Such a scene changes
-// only through events (windows, presses, options).
-bool sceneIsStill(const SnowScene& scene) {
-    if (!scene.flakes().empty() || !scene.powderSpills().empty() || !scene.fallingBalls().empty() ||
-        !scene.snowmanFragments().empty() || scene.drag() || scene.powderSlide() || scene.powderGust()) {
-        return false;
+}  // namespace
+
+DesktopOverlay::Motion DesktopOverlay::motionOf(const SnowScene& scene) {
+    // Clumps, balls and shards fall fast and slides and gusts are short: they need every frame.
+    if (!scene.powderSpills().empty() || !scene.fallingBalls().empty() || !scene.snowmanFragments().empty() ||
+        scene.drag() || scene.powderSlide() || scene.powderGust()) {
+        return Motion::lively;
     }
     // The Christmas layer has motion of its own.
-    if (scene.options().christmas) return false;
+    if (scene.options().christmas) return Motion::lively;
+    // Flakes that are not drawn (falling snow off) move nothing on screen, whatever they do for
+    // the beds; spray always shows.
+    const bool fallingSnow = scene.options().fallingSnow;
+    for (const Flake& flake : scene.flakes()) {
+        if (fallingSnow || flake.isSpray()) return Motion::drifting;
+    }
     if (scene.allowsDecorativeMotion()) {
         for (const SnowStack& stack : scene.stacks()) {
-            if (!(scene.time() - stack.settledAt >= 1)) return false;
-            if (stack.complete() && scene.options().wind > 0) return false;
+            if (!(scene.time() - stack.settledAt >= 1)) return Motion::drifting;
+            if (stack.complete() && scene.options().wind > 0) return Motion::drifting;
         }
     }
-    return true;
+    return Motion::still;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
     : platform_(std::move(platform)) {
@@ -99,7 +105,7 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
         if (dockVisibilityChanged) dockVisibilityChanged(false);
     }
     scene_.setOptions(options);
-    wakeFrameRate();
+    raiseFrameRate(preferredFrameRate);
 
     const bool nowPlaying = enabled_ && playing && !paused_;
     if (playing_ && !nowPlaying) clearRegions();
@@ -355,6 +361,7 @@ void DesktopOverlay::tick(double now) {
     const bool reduceMotion = platform_->reduceMotion();
     if (paused_) {
         // Fading out: nothing else moves, nothing is read or redrawn.
+        setFrameRate(preferredFrameRate);
         advanceFade(0, reduceMotion);
         if (opacity_ == 0) stop();
         return;
@@ -417,17 +424,35 @@ void DesktopOverlay::tick(double now) {
     if (link_) chooseFrameRate(held);
 }
 
+double DesktopOverlay::heldRate() const {
+    const std::optional<ScreenInfo> first =
+        layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
+    return heldFrameRate(first);
+}
+
 void DesktopOverlay::chooseFrameRate(bool held) {
-    double rate = preferredFrameRate;
     if (held) {
-        const std::optional<ScreenInfo> first =
-            layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
-        rate = heldFrameRate(first);
-    } else if (!playing_ && opacity_ >= 1 && sceneIsStill(scene_)) {
-        // A still picture needs few frames: enough to notice windows moving and snowmen melting.
-        rate = idleFrameRate;
+        setFrameRate(heldRate());
+        return;
     }
-    setFrameRate(rate);
+    // Play, fades and fast motion at the full rate; snow drifting down looks the same at half of
+    // it for half the cost; a still picture needs only enough frames to notice windows moving and
+    // snowmen melting.
+    if (playing_ || opacity_ < 1) {
+        setFrameRate(preferredFrameRate);
+        return;
+    }
+    switch (motionOf(scene_)) {
+        case Motion::lively:
+            setFrameRate(preferredFrameRate);
+            break;
+        case Motion::drifting:
+            setFrameRate(minimumFrameRate);
+            break;
+        case Motion::still:
+            setFrameRate(idleFrameRate);
+            break;
+    }
 }
 
 void DesktopOverlay::setFrameRate(double rate) {
@@ -436,8 +461,8 @@ void DesktopOverlay::setFrameRate(double rate) {
     link_->setPreferredRate(rate);
 }
 
-void DesktopOverlay::wakeFrameRate() {
-    if (frameRate_ == idleFrameRate) setFrameRate(preferredFrameRate);
+void DesktopOverlay::raiseFrameRate(double rate) {
+    if (rate > frameRate_) setFrameRate(rate);
 }
 
 void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
@@ -461,8 +486,8 @@ void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
     if (!enabled_ || paused_ || sleeping_ || activeTarget_) return;
     const Point location = toWorld(event.location);
     if (event.kind == GlobalButtonEvent::Kind::press) {
-        // A press may start a window drag: back to full speed at once.
-        wakeFrameRate();
+        // A press may start a window drag: the held rate at once, not after the next slow frame.
+        raiseFrameRate(heldRate());
         dragPresentation_.begin(location, scene_.ledges());
         eventAnchoredPress_ = true;
         releasePoint_.reset();

@@ -100,10 +100,18 @@ public:
     WindowGeometryReader& hiddenWindowReader() { return *hiddenWindowReader_; }
 
     static constexpr double fadeDuration = 0.5;
+    // Snow Play, fades and fast motion.
     static constexpr double preferredFrameRate = 60;
+    // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
-    // While nothing in the scene moves by itself.
+    // While nothing that is drawn moves by itself.
     static constexpr double idleFrameRate = 10;
+
+    // What moves in a scene by itself: nothing that is drawn; flakes drifting and snowmen settling
+    // or with scarves in the wind; or something fast (clumps, balls, shards, slides, gusts, the held
+    // snowball, the Christmas layer).
+    enum class Motion { still, drifting, lively };
+    static Motion motionOf(const SnowScene& scene);
     static constexpr double ledgeInterval = 0.11;
     static constexpr double playLedgeInterval = 0.085;
     static constexpr double stageInterval = 0.2;
@@ -121,8 +129,9 @@ private:
     // The display link's rate for the frame just drawn: held, still or running.
     void chooseFrameRate(bool held);
     void setFrameRate(double rate);
-    // Back from the still rate to the preferred one before the next frame.
-    void wakeFrameRate();
+    // Up to at least `rate` before the next frame.
+    void raiseFrameRate(double rate);
+    double heldRate() const;
     bool pressRegion(const PlayTarget& target, Point root);
     void dragRegion(const PlayTarget& target, Point root);
     void releaseRegion(const PlayTarget& target, Point root);

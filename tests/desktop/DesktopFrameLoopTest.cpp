@@ -101,7 +101,7 @@ TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
     frame(0.016);
     answer({window(7, Rect(100, 200, 400, 300))});
     frame(0.016);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::minimumFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 
     desktop->leftButtonDown = true;
     frame(0.008);
@@ -118,7 +118,7 @@ TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
 
     desktop->leftButtonDown = false;
     frame(0.008);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::minimumFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 }
 
 TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChange) {
@@ -127,21 +127,21 @@ TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChang
     options.accumulation = false;
     run();
     frame(0.016);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
 
     ASSERT_TRUE(desktop->buttonHandler);
     desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
     EXPECT_EQ(desktop->linkRate, 60);  // before the next frame
     desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{300, 300}});
     frame(0.1);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
 
     // Falling snow is turned on: full speed at once, then the drifting rate while flakes fall.
     options.fallingSnow = true;
     overlay->update(true, false, false, options);
     EXPECT_EQ(desktop->linkRate, 60);
     for (int i = 0; i < 30; ++i) frame(0.033);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::minimumFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 }
 
 // The rate each kind of frame asks for, and a press that raises it before the next frame.
@@ -162,7 +162,7 @@ TEST_F(DesktopFrameLoopTest, FrameRateFollowsWhatMoves) {
         {"fading in", true, false, false, true, false, 60},
         {"fading out", true, false, false, false, true, 60},
         // Beds kept, flakes not drawn: nothing on screen moves.
-        {"still", false, false, false, false, false, DesktopOverlay::idleFrameRate},
+        {"still", false, false, false, false, false, FramePacing::idleFrameRate},
     };
     for (const Case& c : cases) {
         desktop = std::make_shared<FakeDesktop>();

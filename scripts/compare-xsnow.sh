@@ -151,7 +151,8 @@ lines=()
 for ((run = 1; run <= runs; run++)); do
     for scenario in "${scenarios[@]}"; do
         echo "run $run of $runs: $scenario" >&2
-        lines+=("$(run_scenario "$scenario")")
+        # A run that fails (a server that would not start, say) is left out of the medians.
+        if line=$(run_scenario "$scenario"); then lines+=("$line"); else echo "run $run of $scenario failed" >&2; fi
     done
 done
 

@@ -1,21 +1,32 @@
 #!/usr/bin/env bash
-# Measures what Quillmere costs beside xsnow on one private 1920x1080 desktop (Xvfb, openbox,
-# xcompmgr, one client window): Quillmere with the "Snowfall" options, then xsnow with its
-# default snow, each for the same time. Prints for each program, the X server and the compositor
-# the CPU seconds per wall second (user + system), the program's peak resident memory, and the
-# ratios Quillmere / xsnow; with several runs, the median ratios. Run by hand, not by CI.
+# What the whole desktop pays for the snow: Quillmere beside snow-only xsnow (no Santa, trees,
+# birds, stars, meteors, moon or aurora) at the same number of flakes, on one private desktop
+# (Xvfb, openbox, xcompmgr, one client window), the two programs taking turns. For each scenario
+# it prints the CPU seconds per wall second of the program, the X server and the compositor, their
+# sum, the ratio of the sums, and Quillmere's frames per second and frame-interval percentiles as
+# its own render-timing recorder saw them (QUILLMERE_RENDER_DIAGNOSTICS=1); with several runs,
+# medians. Run by hand on a quiet machine, not by CI.
 #
-#   scripts/compare-xsnow.sh [seconds per program, default 60] [runs, default 1]
+#   scripts/compare-xsnow.sh [seconds, default 60] [runs, default 3] [scenario ...]
 #
-# Uses the build in build/ (or $QUILL_BUILD_DIR); installs xsnow when it is missing.
+# Scenarios: snowfall, heavy (1920x1080), 4k (3840x2160, Snowfall), still (falling snow off, beds
+# only; xsnow without snow); all four by default. The recorder measures 60 s after a 3 s warm-up;
+# with fewer seconds the CPU figures cover that span and the frame figures the recorder's 60 s
+# while it finishes. Uses build/ (or $QUILL_BUILD_DIR); installs xsnow when it is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${QUILL_BUILD_DIR:-$root/build}
 seconds=${1:-60}
-runs=${2:-1}
+runs=${2:-3}
+shift $(($# < 2 ? $# : 2))
+scenarios=("$@")
+((${#scenarios[@]})) || scenarios=(snowfall heavy 4k still)
 [[ $seconds =~ ^[0-9]+$ ]] && ((seconds >= 1)) || { echo "seconds must be a whole number >= 1" >&2; exit 2; }
 [[ $runs =~ ^[0-9]+$ ]] && ((runs >= 1)) || { echo "runs must be a whole number >= 1" >&2; exit 2; }
 [ -x "$build/quillmere" ] || { echo "no quillmere in $build; run scripts/build.sh first" >&2; exit 2; }
+for s in "${scenarios[@]}"; do
+    case $s in snowfall | heavy | 4k | still) ;; *) echo "unknown scenario: $s" >&2; exit 2 ;; esac
+done
 
 xsnow_bin=$(command -v xsnow || true)
 [ -n "$xsnow_bin" ] || [ ! -x /usr/games/xsnow ] || xsnow_bin=/usr/games/xsnow
@@ -25,23 +36,28 @@ if [ -z "$xsnow_bin" ]; then
     $sudo apt-get install -y --no-install-recommends xsnow >/dev/null
     xsnow_bin=$(command -v xsnow || echo /usr/games/xsnow)
 fi
+snow_only=(-nomenu -noconfig -nosanta -notrees -showbirds 0 -stars 0 -nometeors -moon 0 -aurora 0)
 
-# Snow settles in before the measured time starts.
-warmup=$((seconds < 20 ? 2 : 5))
+# Per scenario: screen, Quillmere's stored options, and its number of falling flakes there (its
+# ambient density of the intensity over the screen, at most 1080), which xsnow is held to.
+scenario_size() { case $1 in 4k) echo 3840x2160 ;; *) echo 1920x1080 ;; esac; }
+scenario_options() {
+    case $1 in
+        heavy) echo '{"intensity":0.92,"wind":0.62,"accumulation":true,"fallingSnow":true}' ;;
+        still) echo '{"intensity":0.55,"wind":0.3,"accumulation":true,"fallingSnow":false}' ;;
+        *) echo '{"intensity":0.55,"wind":0.3,"accumulation":true,"fallingSnow":true}' ;;
+    esac
+}
+scenario_flakes() { case $1 in heavy) echo 685 ;; 4k) echo 1080 ;; still) echo 0 ;; *) echo 368 ;; esac; }
+
 ticks_per_second=$(getconf CLK_TCK)
-
-# User + system clock ticks of a process (all its threads).
 cpu_ticks() {
     local stat
     stat=$(cat "/proc/$1/stat" 2>/dev/null) || { echo 0; return; }
     # Fields after the command name, which may hold spaces: utime and stime are the 12th and 13th.
     awk '{print $12 + $13}' <<<"${stat##*) }"
 }
-
-peak_rss_kib() { awk '/^VmHWM:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
-
 now() { date +%s.%N; }
-
 stop_process() {
     local pid=$1
     kill "$pid" 2>/dev/null || true
@@ -53,64 +69,119 @@ stop_process() {
     wait "$pid" 2>/dev/null || true
 }
 
-# Measures the running process $2 (named $1) for $seconds after the warm-up and prints one line:
-# name cpu-per-second peak-rss-kib xserver-cpu compositor-cpu.
-measure() {
-    local name=$1 pid=$2
-    sleep "$warmup"
-    kill -0 "$pid" 2>/dev/null || { echo "$name ended early" >&2; exit 1; }
-    local t0 p0 x0 c0 t1 p1 x1 c1 rss
+# CPU seconds per wall second of process $1, the X server and the compositor over $seconds:
+# "program xserver compositor".
+measure_cpu() {
+    local pid=$1 t0 p0 x0 c0 t1 p1 x1 c1
     t0=$(now) p0=$(cpu_ticks "$pid") x0=$(cpu_ticks "$xserver_pid") c0=$(cpu_ticks "$compositor_pid")
     sleep "$seconds"
-    kill -0 "$pid" 2>/dev/null || { echo "$name ended early" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || return 1
     t1=$(now) p1=$(cpu_ticks "$pid") x1=$(cpu_ticks "$xserver_pid") c1=$(cpu_ticks "$compositor_pid")
-    rss=$(peak_rss_kib "$pid")
-    awk -v n="$name" -v w0="$t0" -v w1="$t1" -v hz="$ticks_per_second" -v p="$((p1 - p0))" \
-        -v x="$((x1 - x0))" -v c="$((c1 - c0))" -v rss="$rss" \
-        'BEGIN { wall = w1 - w0; printf "%s %.4f %d %.4f %.4f\n", n, p / hz / wall, rss, x / hz / wall, c / hz / wall }'
+    awk -v w0="$t0" -v w1="$t1" -v hz="$ticks_per_second" -v p="$((p1 - p0))" -v x="$((x1 - x0))" \
+        -v c="$((c1 - c0))" 'BEGIN { w = (w1 - w0) * hz; printf "%.4f %.4f %.4f\n", p / w, x / w, c / w }'
+}
+
+# Frames per second and arrival-interval percentiles (ms) from a recorder's report: "fps p50 p95 p99",
+# "n/a n/a n/a n/a" without one.
+frame_figures() {
+    local report=$1
+    if [ ! -s "$report" ]; then
+        echo "n/a n/a n/a n/a"
+        return
+    fi
+    jq -r '[(((.callbackArrivalIntervals.observations // 0) / (.measuredSeconds // 1)) * 10 | round / 10),
+            (.callbackArrivalIntervals.p50Milliseconds // "n/a" | if type == "number" then (. * 10 | round / 10) else . end),
+            (.callbackArrivalIntervals.p95Milliseconds // "n/a" | if type == "number" then (. * 10 | round / 10) else . end),
+            (.callbackArrivalIntervals.p99Milliseconds // "n/a" | if type == "number" then (. * 10 | round / 10) else . end)] | map(tostring) | join(" ")' "$report" 2>/dev/null ||
+        echo "n/a n/a n/a n/a"
 }
 
 source "$root/tests/e2e/harness.sh"
-harness_need xlogo
-HARNESS_NO_PANEL=1 harness_start 1920x1080
-xserver_pid=${HARNESS_PIDS[0]}
-compositor_pid=${HARNESS_COMPOSITOR_PID:?no compositor}
-harness_client_window quill-client 900x560+480+300 >/dev/null
+harness_need xlogo wmctrl jq
 
-results=()
-for ((run = 1; run <= runs; run++)); do
-    echo "run $run of $runs: Quillmere for ${seconds} s" >&2
-    harness_seed_options '{"intensity":0.55,"wind":0.3,"accumulation":true,"fallingSnow":true}'
-    harness_start_quillmere "$build"
-    harness_wait_snow_windows 1 20 || harness_fail "no snow window"
-    q=$(measure quillmere "$QUILLMERE_PID") || harness_fail "Quillmere ended early"
+# One run of one scenario: prints "scenario q_app q_x q_comp fps p50 p95 p99 x_app x_x x_comp".
+run_scenario() {
+    local scenario=$1 size flakes q x figures report
+    trap harness_cleanup EXIT
+    size=$(scenario_size "$scenario")
+    flakes=$(scenario_flakes "$scenario")
+    HARNESS_NO_PANEL=1 harness_start "$size"
+    xserver_pid=${HARNESS_PIDS[0]}
+    compositor_pid=${HARNESS_COMPOSITOR_PID:?no compositor}
+    harness_client_window quill-client 900x560+480+300 >/dev/null
+
+    harness_seed_options "$(scenario_options "$scenario")"
+    QUILLMERE_RENDER_DIAGNOSTICS=1 harness_start_quillmere "$build"
+    # Without a tray Settings opens at launch; the recorder starts once it is closed again.
+    harness_wait_for 20 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open"
+    if [ "$scenario" != still ]; then harness_wait_snow_windows 1 20 || harness_fail "no snow window"; fi
+    sleep 2
+    wmctrl -c 'Quillmere Settings'
+    harness_wait_for 10 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Quillmere Settings\$" 2>/dev/null)" ]' ||
+        harness_fail "Settings did not close"
+    local closed
+    closed=$(date +%s)
+    sleep 3
+    q=$(measure_cpu "$QUILLMERE_PID") || harness_fail "Quillmere ended early"
+    report="$XDG_RUNTIME_DIR/Quillmere-QA/render-diagnostics.json"
+    # A build without the switch never writes a report.
+    if grep -q QUILLMERE_RENDER_DIAGNOSTICS "$build/quillmere"; then
+        while [ ! -s "$report" ] && (($(date +%s) - closed < 70)); do sleep 1; done
+    fi
+    figures=$(frame_figures "$report")
     stop_process "$QUILLMERE_PID"
 
-    echo "run $run of $runs: xsnow for ${seconds} s" >&2
-    "$xsnow_bin" -nomenu -noconfig -keepsnowonwindows >"$HARNESS_DIR/xsnow.out" 2>&1 &
-    xsnow_pid=$!
+    local xsnow_args=("${snow_only[@]}")
+    if ((flakes > 0)); then
+        xsnow_args+=(-snowflakes 1000 -flakecountmax "$flakes")
+    else
+        xsnow_args+=(-nosnow)
+    fi
+    "$xsnow_bin" "${xsnow_args[@]}" >"$HARNESS_DIR/xsnow.out" 2>&1 &
+    local xsnow_pid=$!
     harness_track "$xsnow_pid"
-    x=$(measure xsnow "$xsnow_pid") || harness_fail "xsnow ended early"
+    sleep 5
+    x=$(measure_cpu "$xsnow_pid") || harness_fail "xsnow ended early"
     stop_process "$xsnow_pid"
-    results+=("$q $x")
+    harness_cleanup
+    echo "$scenario $q $figures $x"
+}
+
+lines=()
+for ((run = 1; run <= runs; run++)); do
+    for scenario in "${scenarios[@]}"; do
+        echo "run $run of $runs: $scenario" >&2
+        # A run that fails (a server that would not start, say) is left out of the medians.
+        if line=$(run_scenario "$scenario"); then lines+=("$line"); else echo "run $run of $scenario failed" >&2; fi
+    done
 done
 
-printf '%s\n' "${results[@]}" | awk -v runs="$runs" -v secs="$seconds" '
-    function median(a, n,    i, j, t) {
-        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+printf '%s\n' "${lines[@]}" | awk -v secs="$seconds" '
+    function median(list,    a, n, i, j, t) {
+        n = split(list, a, " ")
+        for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        if (n == 0 || a[1] == "n/a") return "n/a"
         return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     {
-        # quillmere cpu rss xcpu ccpu xsnow cpu rss xcpu ccpu
-        n++
-        printf "run %d (%d s each, 1920x1080)\n", n, secs
-        printf "  %-10s cpu %.4f s/s  peak rss %7.1f MiB  fps n/a  | X server %.4f s/s  compositor %.4f s/s\n", "quillmere", $2, $3 / 1024, $4, $5
-        printf "  %-10s cpu %.4f s/s  peak rss %7.1f MiB  fps n/a  | X server %.4f s/s  compositor %.4f s/s\n", "xsnow", $7, $8 / 1024, $9, $10
-        cpu[n] = $7 > 0 ? $2 / $7 : 0; rss[n] = $8 > 0 ? $3 / $8 : 0
-        xs[n] = $9 > 0 ? $4 / $9 : 0; co[n] = $10 > 0 ? $5 / $10 : 0
-        printf "  ratio quillmere/xsnow: cpu %.3f  rss %.3f  X server %.3f  compositor %.3f\n", cpu[n], rss[n], xs[n], co[n]
+        s = $1
+        if (!(s in seen)) { seen[s] = 1; order[++k] = s }
+        runs[s]++
+        qa[s] = qa[s] " " $2; qx[s] = qx[s] " " $3; qc[s] = qc[s] " " $4
+        qt[s] = qt[s] " " ($2 + $3 + $4)
+        fps[s] = fps[s] " " $5; p50[s] = p50[s] " " $6; p95[s] = p95[s] " " $7; p99[s] = p99[s] " " $8
+        xa[s] = xa[s] " " $9; xx[s] = xx[s] " " $10; xc[s] = xc[s] " " $11
+        xt[s] = xt[s] " " ($9 + $10 + $11)
+        r[s] = r[s] " " (($9 + $10 + $11) > 0 ? ($2 + $3 + $4) / ($9 + $10 + $11) : 0)
     }
     END {
-        printf "median of %d run(s), quillmere/xsnow: cpu %.3f  rss %.3f  X server %.3f  compositor %.3f\n",
-            n, median(cpu, n), median(rss, n), median(xs, n), median(co, n)
+        printf "CPU seconds per second (median of runs; %d s each); frame figures from the recorder (ms)\n", secs
+        printf "| scenario | runs | Quillmere | X server | compositor | whole desktop | xsnow | X server | compositor | whole desktop | ratio | fps | p50 | p95 | p99 |\n"
+        printf "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n"
+        for (i = 1; i <= k; i++) {
+            s = order[i]
+            printf "| %s | %d | %.4f | %.4f | %.4f | %.4f | %.4f | %.4f | %.4f | %.4f | %.2f | %s | %s | %s | %s |\n", s, runs[s],
+                median(qa[s]), median(qx[s]), median(qc[s]), median(qt[s]), median(xa[s]), median(xx[s]), median(xc[s]),
+                median(xt[s]), median(r[s]), median(fps[s]), median(p50[s]), median(p95[s]), median(p99[s])
+        }
     }'

@@ -50,7 +50,7 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     }
     if (!options.christmas) windows_.setDockVisible(false);
     scene_.setOptions(options);
-    frames_.wake();
+    frames_.raise(FramePacing::preferredFrameRate);
 
     const bool nowPlaying = enabled_ && playing && !paused_;
     if (playing_ && !nowPlaying) panels_.clear();
@@ -165,7 +165,8 @@ std::optional<Rect> DesktopOverlay::displayUnderPointer() {
 void DesktopOverlay::tick(double now) {
     const bool reduceMotion = platform_->reduceMotion();
     if (paused_) {
-        // Fading out: nothing else moves, nothing is read or redrawn.
+        // Fading out: nothing else moves, nothing is read or redrawn; the fade at the full rate.
+        frames_.raise(FramePacing::preferredFrameRate);
         frames_.advanceFade(0, reduceMotion);
         if (frames_.opacity() == 0) stop();
         return;
@@ -212,8 +213,9 @@ void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
     if (!enabled_ || paused_ || sleeping_ || panels_.activeTarget()) return;
     const Point location = toWorld(event.location);
     if (event.kind == GlobalButtonEvent::Kind::press) {
-        // A press may start a window drag: back to full speed at once.
-        frames_.wake();
+        // A press may start a window drag: the held rate at once, not after the next slow frame.
+        frames_.raise(
+            heldFrameRate(layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front())));
         windows_.buttonPressed(location);
     } else {
         windows_.buttonReleased(location);

@@ -22,25 +22,6 @@ bool sceneIsBlank(const SnowScene& scene) {
     return true;
 }
 
-// Nothing in the scene moves by itself: no flake, clump, ball or shard in flight, no slide or
-// gust, no held snowball and no snowman that wobbles or whose scarf blows. Such a scene changes
-// only through events (windows, presses, options).
-bool sceneIsStill(const SnowScene& scene) {
-    if (!scene.flakes().empty() || !scene.powderSpills().empty() || !scene.fallingBalls().empty() ||
-        !scene.snowmanFragments().empty() || scene.drag() || scene.powderSlide() || scene.powderGust()) {
-        return false;
-    }
-    // The Christmas layer has motion of its own.
-    if (scene.options().christmas) return false;
-    if (scene.allowsDecorativeMotion()) {
-        for (const SnowStack& stack : scene.stacks()) {
-            if (!(scene.time() - stack.settledAt >= 1)) return false;
-            if (stack.complete() && scene.options().wind > 0) return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 FramePacing::FramePacing(OverlayPlatform& platform) : platform_(platform) {}
@@ -115,17 +96,57 @@ void FramePacing::displayNow() {
     for (auto& w : windows_) w->displayNow();
 }
 
+FramePacing::Motion FramePacing::motionOf(const SnowScene& scene) {
+    // Clumps, balls and shards fall fast and slides and gusts are short: they need every frame.
+    if (!scene.powderSpills().empty() || !scene.fallingBalls().empty() || !scene.snowmanFragments().empty() ||
+        scene.drag() || scene.powderSlide() || scene.powderGust()) {
+        return Motion::lively;
+    }
+    // The Christmas layer has motion of its own.
+    if (scene.options().christmas) return Motion::lively;
+    // Flakes that are not drawn (falling snow off) move nothing on screen, whatever they do for
+    // the beds; spray always shows.
+    const bool fallingSnow = scene.options().fallingSnow;
+    for (const Flake& flake : scene.flakes()) {
+        if (fallingSnow || flake.isSpray()) return Motion::drifting;
+    }
+    if (scene.allowsDecorativeMotion()) {
+        for (const SnowStack& stack : scene.stacks()) {
+            if (!(scene.time() - stack.settledAt >= 1)) return Motion::drifting;
+            if (stack.complete() && scene.options().wind > 0) return Motion::drifting;
+        }
+    }
+    return Motion::still;
+}
+
 void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<ScreenInfo>& first,
                                   const SnowScene& scene) {
-    if (!link_) return;
-    double rate = preferredFrameRate;
     if (held) {
-        rate = heldFrameRate(first);
-    } else if (!playing && opacity_ >= 1 && sceneIsStill(scene)) {
-        // A still picture needs few frames: enough to notice windows moving and snowmen melting.
-        rate = idleFrameRate;
+        setFrameRate(heldFrameRate(first));
+        return;
     }
-    setFrameRate(rate);
+    // Play, fades and fast motion at the full rate; snow drifting down looks the same at half of
+    // it for half the cost; a still picture needs only enough frames to notice windows moving and
+    // snowmen melting.
+    if (playing || opacity_ < 1) {
+        setFrameRate(preferredFrameRate);
+        return;
+    }
+    switch (motionOf(scene)) {
+        case Motion::lively:
+            setFrameRate(preferredFrameRate);
+            break;
+        case Motion::drifting:
+            setFrameRate(minimumFrameRate);
+            break;
+        case Motion::still:
+            setFrameRate(idleFrameRate);
+            break;
+    }
+}
+
+void FramePacing::raise(double rate) {
+    if (rate > frameRate_) setFrameRate(rate);
 }
 
 void FramePacing::setFrameRate(double rate) {

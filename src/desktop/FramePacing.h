@@ -17,10 +17,18 @@ class SnowScene;
 class FramePacing {
 public:
     static constexpr double fadeDuration = 0.5;
+    // Snow Play, fades and fast motion.
     static constexpr double preferredFrameRate = 60;
+    // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
-    // While nothing in the scene moves by itself.
+    // While nothing that is drawn moves by itself.
     static constexpr double idleFrameRate = 10;
+
+    // What moves in a scene by itself: nothing that is drawn; flakes drifting and snowmen settling
+    // or with scarves in the wind; or something fast (clumps, balls, shards, slides, gusts, the held
+    // snowball, the Christmas layer).
+    enum class Motion { still, drifting, lively };
+    static Motion motionOf(const SnowScene& scene);
 
     // `platform` outlives the pacing.
     explicit FramePacing(OverlayPlatform& platform);
@@ -51,6 +59,8 @@ public:
     void chooseFrameRate(bool held, bool playing, const std::optional<ScreenInfo>& first, const SnowScene& scene);
     // Back from the still rate to the preferred one before the next frame.
     void wake();
+    // Up to at least `rate` before the next frame.
+    void raise(double rate);
 
     double opacity() const { return opacity_; }
     double frameRate() const { return frameRate_; }

@@ -101,7 +101,7 @@ TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
     frame(0.016);
     answer({window(7, Rect(100, 200, 400, 300))});
     frame(0.016);
-    EXPECT_EQ(desktop->linkRate, 60);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 
     desktop->leftButtonDown = true;
     frame(0.008);
@@ -118,7 +118,7 @@ TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
 
     desktop->leftButtonDown = false;
     frame(0.008);
-    EXPECT_EQ(desktop->linkRate, 60);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 }
 
 TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChange) {
@@ -127,21 +127,83 @@ TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChang
     options.accumulation = false;
     run();
     frame(0.016);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
 
     ASSERT_TRUE(desktop->buttonHandler);
     desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
     EXPECT_EQ(desktop->linkRate, 60);  // before the next frame
     desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{300, 300}});
     frame(0.1);
-    EXPECT_EQ(desktop->linkRate, DesktopOverlay::idleFrameRate);
+    EXPECT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
 
-    // Falling snow is turned on: full speed at once, and it stays while flakes fall.
+    // Falling snow is turned on: full speed at once, then the drifting rate while flakes fall.
     options.fallingSnow = true;
     overlay->update(true, false, false, options);
     EXPECT_EQ(desktop->linkRate, 60);
-    for (int i = 0; i < 30; ++i) frame(0.016);
-    EXPECT_EQ(desktop->linkRate, 60);
+    for (int i = 0; i < 30; ++i) frame(0.033);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
+}
+
+// The rate each kind of frame asks for, and a press that raises it before the next frame.
+TEST_F(DesktopFrameLoopTest, FrameRateFollowsWhatMoves) {
+    struct Case {
+        const char* name;
+        bool fallingSnow;
+        bool held;
+        bool play;
+        bool fadingIn;
+        bool fadingOut;
+        double rate;
+    };
+    const Case cases[] = {
+        {"only drifting snow", true, false, false, false, false, 30},
+        {"button held", true, true, false, false, false, 120},
+        {"Snow Play", true, false, true, false, false, 60},
+        {"fading in", true, false, false, true, false, 60},
+        {"fading out", true, false, false, false, true, 60},
+        // Beds kept, flakes not drawn: nothing on screen moves.
+        {"still", false, false, false, false, false, FramePacing::idleFrameRate},
+    };
+    for (const Case& c : cases) {
+        desktop = std::make_shared<FakeDesktop>();
+        desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
+        desktop->layout.screens[0].reportedRate = 144;
+        desktop->layout.screens[0].refreshRate = 144;
+        overlay.reset();
+        options = SnowOptions();
+        options.accumulation = true;
+        options.fallingSnow = c.fallingSnow;
+        make();
+        overlay->update(true, false, c.play, options);
+        for (int i = 0; i < 40; ++i) frame(0.033);  // the scene settled
+        if (c.fadingOut || c.fadingIn) overlay->update(true, true, c.play, options);
+        if (c.fadingIn) {
+            // Resumed part way through the fade-out: it fades back in.
+            frame(0.1);
+            overlay->update(true, false, c.play, options);
+        }
+        desktop->leftButtonDown = c.held;
+        frame(0.016);
+        if (c.fadingIn) {
+            ASSERT_LT(overlay->opacity(), 1) << c.name;
+        }
+        EXPECT_EQ(desktop->linkRate, c.rate) << c.name;
+    }
+
+    // Drifting at 30, a watched press goes to the held rate before the next frame.
+    desktop = std::make_shared<FakeDesktop>();
+    desktop->layout = FakeDesktop::screens({Rect(0, 0, 1280, 800)});
+    desktop->layout.screens[0].reportedRate = 144;
+    desktop->layout.screens[0].refreshRate = 144;
+    overlay.reset();
+    options = SnowOptions();
+    options.accumulation = true;
+    run();
+    for (int i = 0; i < 10; ++i) frame(0.033);
+    ASSERT_EQ(desktop->linkRate, 30);
+    ASSERT_TRUE(desktop->buttonHandler);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
+    EXPECT_EQ(desktop->linkRate, 120);
 }
 
 TEST_F(DesktopFrameLoopTest, AWatchedPressOnATopEdgeMovesTheWindowsSnowWithThePointer) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "christmas/art/ChristmasArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
@@ -223,6 +224,7 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 
     // The window decorations, the Christmas layer and (with showsGreeting) the greeting train join
     // here, above the snow, with their own models.
+    ChristmasArtwork::render(scene, context, area);
     (void)showsGreeting;
 }
 

@@ -131,3 +131,21 @@ BENCHMARK(BM_RenderFullLayerChristmas)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// The Christmas layer alone of the same flight and delivery, over an empty screen.
+void BM_RenderChristmasLayer(benchmark::State& state) {
+    SnowOptions options;
+    options.christmas = true;
+    ChristmasScene christmas;
+    christmas.command(ChristmasAction::delivery(), screen, true);
+    christmas.advance(5.2, options, true, screen);
+    const auto landing = [](const Rect& d) { return Point{d.maxX() - 94, d.maxY() - 88}; };
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        GraphicsContext context(painter);
+        ChristmasArtwork::render(christmas, true, landing, context, screen);
+    }
+}
+BENCHMARK(BM_RenderChristmasLayer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "christmas/ChristmasScene.h"
 #include "christmas/SantaFlight.h"
 #include "decorations/ChristmasLightLayout.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelRaster.h"
 #include "snow/SnowScene.h"
 
 namespace quill::ChristmasArtwork {
@@ -70,9 +72,23 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
         return Point{p.x + anchor.x, p.y + anchor.y};
     };
 
+    // A string spans most of a screen: through the painter its long thin shapes cost milliseconds a
+    // frame, so they are written straight into the pixels where the context allows it.
+    const std::optional<PixelSurface> surface = context.pixelSurface();
+    const auto oval = [&](const Rect& r, const Rgba& color) {
+        if (!surface) return ellipse(r, color, context);
+        PixelRaster::fillEllipse(*surface, {r.width() / 2, 0, 0, r.height() / 2, r.midX(), r.midY()}, color);
+    };
+
+    const Rgba wireColor{0.15, 0.34, 0.29, 0.94};
     std::array<Point, 25> wire;
     for (int i = 0; i < 25; ++i) wire[i] = at(i / 24.0);
-    polyline(wire, {0.15, 0.34, 0.29, 0.94}, 2, context);
+    if (surface) {
+        for (int i = 1; i < 25; ++i)
+            PixelRaster::strokeLine(*surface, {1, 0, 0, 1, 0, 0}, wire[i - 1], wire[i], 2, wireColor);
+    } else {
+        polyline(wire, wireColor, 2, context);
+    }
 
     // Counted on the final width, so the string keeps its bulbs while it spreads.
     const int n = ChristmasLightLayout::bulbCount(W);
@@ -83,11 +99,11 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
         // Left to right: the last bulb lights 0.48 s after the first.
         const double g = smoothstep(std::clamp((d.age - ChristmasDelivery::lightsReady - 0.48 * t) / 0.18, 0.0, 1.0));
         if (g > 0) {
-            ellipse({P.x - 9, P.y - 3, 18, 19}, withAlpha(color, 0.16 * g), context);
-            ellipse({P.x - 6, P.y - 1, 12, 14}, withAlpha(color, 0.23 * g), context);
+            oval({P.x - 9, P.y - 3, 18, 19}, withAlpha(color, 0.16 * g));
+            oval({P.x - 6, P.y - 1, 12, 14}, withAlpha(color, 0.23 * g));
         }
-        ellipse({P.x - 3.5, P.y + 1, 7, 10}, withAlpha(color, 0.42 + 0.58 * g), context);
-        if (g > 0) ellipse({P.x - 1.5, P.y + 2.5, 2.5, 4}, withAlpha(white, 0.75 * g), context);
+        oval({P.x - 3.5, P.y + 1, 7, 10}, withAlpha(color, 0.42 + 0.58 * g));
+        if (g > 0) oval({P.x - 1.5, P.y + 2.5, 2.5, 4}, withAlpha(white, 0.75 * g));
     }
 }
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "../tools/SampleDesktop.h"
+#include "christmas/ChristmasScene.h"
+#include "christmas/art/ChristmasArtwork.h"
+#include "platform/gfx/GraphicsContext.h"
 #include "snow/SnowScene.h"
 #include "snow/art/FlakeSprites.h"
 #include "snow/art/SnowCanvas.h"
@@ -108,3 +111,55 @@ void BM_RenderFrames(benchmark::State& state) {
 BENCHMARK(BM_RenderFrames)->Args({0, -1})->Args({1, -1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The same full layer with Christmas mode on, without (argument 0) and with (argument 1) a flight and
+// a delivery crossing the screen at 5.2 s: the string lighting up while the present falls.
+void BM_RenderFullLayerChristmas(benchmark::State& state) {
+    const auto owned = busyScreen();
+    if (!owned) {
+        state.SkipWithError("the snowmen could not be built");
+        return;
+    }
+    SnowScene& scene = *owned;
+    SnowOptions options = scene.options();
+    options.christmas = true;
+    scene.setOptions(options);
+    ChristmasScene christmas;
+    if (state.range(0) == 1) {
+        christmas.command(ChristmasAction::delivery(), screen, true);
+        christmas.advance(5.2, options, true, screen);
+    }
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const SnowCanvas canvas(scene, screen);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        canvas.draw(&painter, screen.size);
+        GraphicsContext context(painter);
+        ChristmasArtwork::render(
+            christmas, true, [&](const Rect& d) { return scene.deliveryLanding(d); }, context, screen);
+    }
+}
+BENCHMARK(BM_RenderFullLayerChristmas)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The Christmas layer alone of the same flight and delivery, over an empty screen.
+void BM_RenderChristmasLayer(benchmark::State& state) {
+    SnowOptions options;
+    options.christmas = true;
+    ChristmasScene christmas;
+    christmas.command(ChristmasAction::delivery(), screen, true);
+    christmas.advance(5.2, options, true, screen);
+    const auto landing = [](const Rect& d) { return Point{d.maxX() - 94, d.maxY() - 88}; };
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        GraphicsContext context(painter);
+        ChristmasArtwork::render(christmas, true, landing, context, screen);
+    }
+}
+BENCHMARK(BM_RenderChristmasLayer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -6,10 +6,12 @@
 //                [--size WxH] [--no-accumulation] [--no-falling-snow] [--full-beds] [--seed N]
 //                [--snowman] --out FILE.png
 //   quill-render --decorations --out FILE.png      a contact sheet of the decoration artwork
+//   quill-render --delivery AGE,AGE,... --out FILE.png   a Christmas delivery at those ages (s)
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +19,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "DecorationContactSheet.h"
+#include "DeliverySheet.h"
 #include "SampleDesktop.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DemoSceneArtwork.h"
@@ -41,6 +45,7 @@ struct Arguments {
     bool fullBeds = false;
     bool snowman = false;
     bool decorations = false;
+    std::vector<double> deliveryAges;
     std::uint64_t seed = DemoScene::seed;
     std::string out;
 };
@@ -51,7 +56,8 @@ int usage(const char* problem) {
                  "usage: quill-render [--seconds S] [--preset NAME] [--displays N --windows M]\n"
                  "                    [--layer preview|full] [--size WxH] [--no-accumulation]\n"
                  "                    [--no-falling-snow] [--full-beds] [--seed N] [--snowman] --out FILE.png\n"
-                 "       quill-render --decorations --out FILE.png\n");
+                 "       quill-render --decorations --out FILE.png\n"
+                 "       quill-render --delivery AGE,AGE,... --out FILE.png\n");
     return 2;
 }
 
@@ -110,6 +116,20 @@ std::optional<Arguments> parse(int argc, char** argv, const char*& problem) {
             a.snowman = true;
         } else if (flag == "--decorations") {
             a.decorations = true;
+        } else if (flag == "--delivery") {
+            const char* v = value();
+            if (!v) return problem = "--delivery takes ages in seconds, 0...8, separated by commas", std::nullopt;
+            std::string list = v;
+            for (std::size_t start = 0; start <= list.size();) {
+                const std::size_t end = std::min(list.find(',', start), list.size());
+                const std::string item = list.substr(start, end - start);
+                double age = 0;
+                if (!parseNumber(item.c_str(), 0, 8, age) || a.deliveryAges.size() >= 12)
+                    return problem = "--delivery takes up to 12 ages in seconds, 0...8, separated by commas",
+                           std::nullopt;
+                a.deliveryAges.push_back(age);
+                start = end + 1;
+            }
         } else if (flag == "--out") {
             const char* v = value();
             if (!v) return problem = "--out takes a file name", std::nullopt;
@@ -142,6 +162,13 @@ int main(int argc, char** argv) {
     const Arguments& a = *arguments;
     if (a.decorations) {
         if (!sample::decorationContactSheet().save(QString::fromStdString(a.out), "PNG")) {
+            std::fprintf(stderr, "quill-render: cannot write %s\n", a.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!a.deliveryAges.empty()) {
+        if (!sample::deliverySheet(a.deliveryAges).save(QString::fromStdString(a.out), "PNG")) {
             std::fprintf(stderr, "quill-render: cannot write %s\n", a.out.c_str());
             return 1;
         }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "christmas/art/ChristmasArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
@@ -222,10 +223,10 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 
     if (const auto& drag = scene.drag(); drag && cull.contains(drag->position)) drawHeldBall(scene, *drag, context);
 
-    // Decorations riding the windows' top edges, above the snow.
+    // Decorations riding the windows' top edges, above the snow; the Christmas layer above them.
     drawDecorations(scene, context, frame, false, area);
-    // The Christmas layer and (with showsGreeting) the greeting train join here, above the
-    // decorations, with their own models.
+    ChristmasArtwork::render(scene, context, area);
+    // The greeting train (with showsGreeting) joins here with its own model.
     (void)showsGreeting;
 }
 

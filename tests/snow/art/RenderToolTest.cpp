@@ -105,6 +105,21 @@ TEST(RenderTool, FullLayerOfScreensAndWindows) {
     EXPECT_EQ(image.pixelColor(60, 10).alpha(), 0);
 }
 
+TEST(RenderTool, DeliverySheetHasAPanelPerAge) {
+    if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("delivery.png");
+    ASSERT_EQ(runTool({"--delivery", "0,7", "--out", out}), 0);
+    const QImage image(out);
+    // Two 720 x 390 panels side by side with 10 pt gaps.
+    ASSERT_EQ(image.size(), QSize(1470, 410));
+    // At 0 s nothing Christmas shows; at 7 s the present has landed on the second panel. The
+    // panels otherwise differ only by their falling snow, which is the same in both.
+    const QImage first = image.copy(10, 10, 720, 390);
+    const QImage second = image.copy(740, 10, 720, 390);
+    EXPECT_NE(first, second);
+}
+
 TEST(RenderTool, RefusesBadArguments) {
     if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
     QTemporaryDir dir;
@@ -112,7 +127,8 @@ TEST(RenderTool, RefusesBadArguments) {
     for (const QStringList& bad :
          {QStringList{"--seconds", "nan", "--out", out}, QStringList{"--preset", "Blizzard", "--out", out},
           QStringList{"--size", "0x10", "--out", out}, QStringList{"--seconds", "1"},
-          QStringList{"--windows", "3", "--out", out}}) {
+          QStringList{"--windows", "3", "--out", out}, QStringList{"--delivery", "9", "--out", out},
+          QStringList{"--delivery", "1,,2", "--out", out}, QStringList{"--delivery", "nan", "--out", out}}) {
         EXPECT_EQ(runTool(bad), 2) << bad.join(' ').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(out));

@@ -1,0 +1,291 @@
+#include "christmas/art/ChristmasArtwork.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+#include "christmas/ChristmasScene.h"
+#include "christmas/SantaFlight.h"
+#include "decorations/ChristmasLightLayout.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelRaster.h"
+#include "snow/SnowScene.h"
+
+namespace quill::ChristmasArtwork {
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+double smoothstep(double v) { return v * v * (3 - 2 * v); }
+
+Rgba withAlpha(const Rgba& c, double alpha) { return {c.red, c.green, c.blue, c.alpha * alpha}; }
+
+void ellipse(const Rect& r, const Rgba& color, GraphicsContext& context) {
+    context.setFillColor(color);
+    context.fillEllipse(r);
+}
+
+void rounded(const Rect& r, const Rgba& color, GraphicsContext& context) {
+    context.setFillColor(color);
+    context.fillRoundedRect(r, 2);
+}
+
+void polyline(std::span<const Point> points, const Rgba& color, double width, GraphicsContext& context) {
+    context.setStrokeColor(color);
+    context.setLineWidth(width);
+    context.beginPath();
+    context.addPolyline(points);
+    context.strokePath();
+}
+
+void line(Point a, Point b, const Rgba& color, double width, GraphicsContext& context) {
+    context.setStrokeColor(color);
+    context.setLineWidth(width);
+    context.strokeLine(a, b);
+}
+
+// The round caps and joins every stroke of this layer has, unless it says otherwise.
+void roundStrokes(GraphicsContext& context) {
+    context.setLineCap(LineCap::round);
+    context.setLineJoin(LineJoin::round);
+}
+
+// The light string on its way from Santa's hand to its place below the display's top.
+void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
+    const Rect& D = d.display;
+    const double u = std::clamp(
+        (d.age - ChristmasDelivery::toss) / (ChristmasDelivery::lightsReady - ChristmasDelivery::toss), 0.0, 1.0);
+    const double s = smoothstep(u);
+    const Point hand = SantaFlight{D, 0}.position(ChristmasDelivery::toss);
+    const Point H{hand.x + 56, hand.y - 30};
+    const double W = std::min(0.84 * D.width(), 1200.0);
+    const double left = (D.midX() - W / 2 - H.x) * s + H.x;
+    const double right = (D.midX() + W / 2 - H.x) * s + H.x;
+    const double span = right - left;
+    const Point anchor{(left + right) / 2, (D.minY() + 68 - H.y) * s + H.y - 38 * std::sin(pi * s)};
+    const double sag = 7 + 19 * s;
+    const auto at = [&](double t) {
+        const Point p = ChristmasLightLayout::point(t, span, sag);
+        return Point{p.x + anchor.x, p.y + anchor.y};
+    };
+
+    // A string spans most of a screen: through the painter its long thin shapes cost milliseconds a
+    // frame, so they are written straight into the pixels where the context allows it.
+    const std::optional<PixelSurface> surface = context.pixelSurface();
+    const auto oval = [&](const Rect& r, const Rgba& color) {
+        if (!surface) return ellipse(r, color, context);
+        PixelRaster::fillEllipse(*surface, {r.width() / 2, 0, 0, r.height() / 2, r.midX(), r.midY()}, color);
+    };
+
+    const Rgba wireColor{0.15, 0.34, 0.29, 0.94};
+    std::array<Point, 25> wire;
+    for (int i = 0; i < 25; ++i) wire[i] = at(i / 24.0);
+    if (surface) {
+        for (int i = 1; i < 25; ++i)
+            PixelRaster::strokeLine(*surface, {1, 0, 0, 1, 0, 0}, wire[i - 1], wire[i], 2, wireColor);
+    } else {
+        polyline(wire, wireColor, 2, context);
+    }
+
+    // Counted on the final width, so the string keeps its bulbs while it spreads.
+    const int n = ChristmasLightLayout::bulbCount(W);
+    for (int i = 0; i < n; ++i) {
+        const double t = (i + 1.0) / (n + 1);
+        const Point P = at(t);
+        const Rgba color = ChristmasLightLayout::colors[ChristmasLightLayout::paletteIndex(i, n)];
+        // Left to right: the last bulb lights 0.48 s after the first.
+        const double g = smoothstep(std::clamp((d.age - ChristmasDelivery::lightsReady - 0.48 * t) / 0.18, 0.0, 1.0));
+        if (g > 0) {
+            oval({P.x - 9, P.y - 3, 18, 19}, withAlpha(color, 0.16 * g));
+            oval({P.x - 6, P.y - 1, 12, 14}, withAlpha(color, 0.23 * g));
+        }
+        oval({P.x - 3.5, P.y + 1, 7, 10}, withAlpha(color, 0.42 + 0.58 * g));
+        if (g > 0) oval({P.x - 1.5, P.y + 2.5, 2.5, 4}, withAlpha(white, 0.75 * g));
+    }
+}
+
+void drawPresent(const ChristmasDelivery& d, Point L, GraphicsContext& context) {
+    const Rect& D = d.display;
+    const double f = d.hasPresent ? 1
+                                  : std::min((d.age - ChristmasDelivery::giftRelease) /
+                                                 (ChristmasDelivery::landed - ChristmasDelivery::giftRelease),
+                                             1.0);
+    const Point sack = SantaFlight{D, 0}.position(ChristmasDelivery::giftRelease);
+    const Point S{sack.x + 16, sack.y + 7};
+    const double sinceLanding = d.age - ChristmasDelivery::landed;
+
+    if (sinceLanding >= 0 && sinceLanding < 0.32) {
+        const double q = sinceLanding / 0.32;
+        ellipse({L.x - 19 - 12 * q, L.y - 4, 38 + 24 * q, 8}, withAlpha(frost, 0.62 * (1 - q)), context);
+    }
+
+    const double x =
+        smoothstep(std::clamp(f, 0.0, 1.0)) * (L.x - S.x) + S.x + 11 * std::sin(pi * f) * std::sin(2 * pi * f);
+    const double y = (L.y - S.y) * f * f + S.y;
+    const double squash =
+        d.hasPresent && sinceLanding >= 0 && sinceLanding < 0.24 ? 0.16 * std::sin(pi * sinceLanding / 0.24) : 0;
+
+    GraphicsContext::StateGuard guard(context);
+    context.translate(x, y);
+    context.rotate(0.16 * (1 - f) * std::sin(8 * f));
+    context.scale(1 + 0.65 * squash, 1 - squash);
+    rounded({-12, -17, 24, 17}, burgundy, context);
+    rounded({-14, -21, 28, 6}, red, context);
+    rounded({-2, -21, 4, 21}, gold, context);
+    ellipse({-7, -25, 8, 5}, gold, context);
+    ellipse({0, -25, 8, 5}, gold, context);
+}
+
+// Santa throws while a delivery on the flight's own display is within a frame of the flight's
+// age and in the throw's window.
+bool throwing(const ChristmasScene& christmas, const SantaFlight& flight) {
+    return std::ranges::any_of(christmas.deliveries(), [&](const ChristmasDelivery& d) {
+        return d.display == flight.display && std::abs(d.age - flight.age) < 0.05 && d.age >= 2.55 && d.age < 3.35;
+    });
+}
+
+}  // namespace
+
+void fill(std::span<const Point> points, const Rgba& color, GraphicsContext& context) {
+    context.setFillColor(color);
+    context.beginPath();
+    context.addPolygon(points);
+    context.fillPath(FillRule::winding);
+}
+
+void render(const SnowScene& scene, GraphicsContext& context, const Rect& dirty) {
+    render(
+        scene.christmas(), scene.options().christmas,
+        [&](const Rect& display) { return scene.deliveryLanding(display); }, context, dirty);
+}
+
+void render(const ChristmasScene& christmas, bool christmasOn, const std::function<Point(const Rect&)>& landing,
+            GraphicsContext& context, const Rect& dirty) {
+    if (!christmasOn) return;
+    for (const ChristmasDelivery& d : christmas.deliveries()) {
+        if (!d.display.intersects(dirty)) continue;
+        drawDelivery(d, true, landing(d.display), context);
+    }
+    if (const auto& flight = christmas.flight(); flight && flight->display.intersects(dirty)) {
+        const Point at = flight->position(flight->age);
+        GraphicsContext::StateGuard guard(context);
+        context.clipToRect(flight->display);
+        context.translate(at.x, at.y);
+        sleigh(context, flight->age, throwing(christmas, *flight));
+    }
+}
+
+void drawDelivery(const ChristmasDelivery& d, bool studioManaged, Point landingPoint, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    context.clipToRect(d.display);
+    roundStrokes(context);
+    const double age = d.age;
+    const bool stringShows = age >= ChristmasDelivery::toss && (!studioManaged || age < 5.5);
+    if (d.hasLights && stringShows) drawThrownLights(d, context);
+    const bool falling = age >= ChristmasDelivery::giftRelease && age < ChristmasDelivery::landed;
+    if ((d.hasPresent || falling) && !d.revealed && (!studioManaged || age < 7.22)) {
+        drawPresent(d, landingPoint, context);
+    }
+}
+
+void sleigh(GraphicsContext& context, double phase, bool throwingLights) {
+    GraphicsContext::StateGuard guard(context);
+    // The runner keeps the context's own caps and joins.
+    context.setStrokeColor(gold);
+    context.setLineWidth(2.7);
+    context.beginPath();
+    context.moveTo({4, 22});
+    context.quadCurveTo({25, 25}, {64, 22});
+    context.quadCurveTo({77, 21}, {80, 13});
+    context.strokePath();
+    roundStrokes(context);
+    line({16, 10}, {13, 22}, gold, 2, context);
+    line({55, 10}, {59, 22}, gold, 2, context);
+
+    // Sack.
+    ellipse({3, -20, 27, 24}, burgundy, context);
+    ellipse({8, -17, 17, 12}, red, context);
+    rounded({8, -21, 10, 10}, gold, context);
+    rounded({12, -21, 2, 10}, burgundy, context);
+
+    // Santa.
+    rounded({26, -19, 24, 24}, red, context);
+    ellipse({32, -31, 15, 15}, cream, context);
+    ellipse({42, -24, 8, 11}, white, context);
+    ellipse({37, -21, 12, 13}, white, context);
+    ellipse({45, -26, 2, 2}, ink, context);
+    const std::array<Point, 5> hat{{{30, -28}, {31, -36}, {23, -37}, {41, -40}, {47, -30}}};
+    fill(hat, burgundy, context);
+    rounded({30, -32, 18, 4}, white, context);
+    ellipse({20, -40, 6, 6}, frost, context);
+
+    // The throwing arm swings up and back down over 0.8 s.
+    const double w = throwingLights ? 20 * std::sin(pi * (phase - 2.55) / 0.8) : 0;
+    const double a = -10 - w;
+    line({40, -13}, {56, a}, red, 7, context);
+    ellipse({53, a - 3, 6, 6}, white, context);
+    if (throwingLights && phase < ChristmasDelivery::toss) {
+        // The coiled string, still in the hand.
+        ellipse({57, a - 9, 10, 8}, {0.22, 0.52, 0.4, 1}, context);
+        ellipse({61, a - 8, 4, 4}, gold, context);
+    }
+
+    // Body.
+    const std::array<Point, 9> body{
+        {{3, -4}, {12, 2}, {56, 2}, {68, -6}, {74, -6}, {70, 7}, {62, 14}, {15, 14}, {7, 10}}};
+    fill(body, burgundy, context);
+    const std::array<Point, 7> panel{{{8, 1}, {17, 5}, {57, 5}, {68, -1}, {65, 8}, {58, 11}, {15, 11}}};
+    fill(panel, red, context);
+    const std::array<Point, 3> trim{{{10, 3}, {57, 5}, {69, -2}}};
+    polyline(trim, gold, 1.6, context);
+
+    std::array<double, 4> stride;
+    std::array<Point, 5> reins;
+    reins[0] = {56, a};
+    for (int k = 0; k < 4; ++k) {
+        stride[k] = 10 * phase - 0.75 * k;
+        reins[k + 1] = {105 + 44.0 * k, 3 * std::sin(stride[k]) - 5};
+    }
+    polyline(reins, gold, 1, context);
+    for (int k = 0; k < 4; ++k) {
+        GraphicsContext::StateGuard deer(context);
+        context.translate(reins[k + 1].x - 22, reins[k + 1].y + 5);
+        reindeer(stride[k], k == 3, context);
+    }
+}
+
+void reindeer(double stride, bool lead, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    roundStrokes(context);
+    constexpr std::array<double, 4> legX{5, 9, 18, 22};
+    for (int i = 0; i < 4; ++i) {
+        const double s = std::sin(1.9 * i + stride);
+        const double x = legX[i];
+        const Point foot{x + 8 * s, 14 - 4 * std::abs(s)};
+        const std::array<Point, 3> leg{{{x, 3}, {x - 3 * s, 9}, foot}};
+        polyline(leg, i % 2 == 0 ? amber : brown, 2.4, context);
+        ellipse({foot.x - 1, foot.y - 1, 3, 2}, ink, context);
+    }
+    ellipse({0, -5, 26, 12}, brown, context);
+    ellipse({4, 1, 18, 6}, cream, context);
+    const std::array<Point, 5> neck{{{17, 1}, {21, -11}, {26, -13}, {29, -5}, {24, 4}}};
+    fill(neck, brown, context);
+    ellipse({22, -14, 12, 8}, brown, context);
+    ellipse({30, -11, 6, 4}, cream, context);
+    ellipse({33, -12, 4, 4}, lead ? red : ink, context);
+    ellipse({28, -12, 2, 2}, ink, context);
+    const std::array<Point, 3> ear{{{24, -12}, {18, -17}, {25, -16}}};
+    fill(ear, brown, context);
+    const std::array<Point, 3> tail{{{2, -1}, {-5, -7}, {3, -5}}};
+    fill(tail, cream, context);
+    const std::array<Point, 3> antler1{{{23, -13}, {21, -21}, {25, -25}}};
+    const std::array<Point, 3> antler2{{{22, -18}, {17, -22}, {17, -25}}};
+    polyline(antler1, cream, 1.4, context);
+    polyline(antler2, cream, 1.4, context);
+    line({22, -7}, {26, -4}, burgundy, 2.3, context);
+}
+
+}  // namespace quill::ChristmasArtwork

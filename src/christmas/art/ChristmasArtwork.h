@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "christmas/ChristmasDelivery.h"
+#include "platform/core/Color.h"
+#include "platform/core/Geometry.h"
+
+namespace quill {
+
+class ChristmasScene;
+class GraphicsContext;
+class SnowScene;
+
+// Drawing of the Christmas layer of a snow world: the deliveries (the thrown light string and the
+// falling present) and Santa's sleigh with its reindeer. A pure function of the scene; every
+// function leaves the context's state as it found it. World space, y down.
+namespace ChristmasArtwork {
+
+inline constexpr Rgba ink{0.09, 0.15, 0.22, 1};
+inline constexpr Rgba frost{0.84, 0.95, 1, 1};
+inline constexpr Rgba red{0.87, 0.16, 0.27, 1};
+inline constexpr Rgba gold{1, 0.72, 0.27, 1};
+inline constexpr Rgba brown{0.70, 0.42, 0.24, 1};
+inline constexpr Rgba steel{0.34, 0.46, 0.57, 1};
+inline constexpr Rgba burgundy{0.48, 0.07, 0.16, 1};
+inline constexpr Rgba amber{0.71, 0.36, 0.10, 1};
+inline constexpr Rgba cream{1, 0.89, 0.69, 1};
+inline constexpr Rgba white{1, 1, 1, 1};
+
+// The Christmas layer of the scene for the dirty world rectangle `dirty`; nothing unless the
+// scene's Christmas mode is on.
+void render(const SnowScene& scene, GraphicsContext& context, const Rect& dirty);
+// The same for a Christmas state on its own: `christmasOn` stands for the snow world's option and
+// `landing` gives where a display's present comes to rest.
+void render(const ChristmasScene& christmas, bool christmasOn, const std::function<Point(const Rect&)>& landing,
+            GraphicsContext& context, const Rect& dirty);
+
+// One delivery, clipped to its display. `studioManaged`: the decorations take over the delivered
+// string and present, so the thrown string and the falling present show only until they appear.
+void drawDelivery(const ChristmasDelivery& delivery, bool studioManaged, Point landingPoint, GraphicsContext& context);
+
+// The sleigh, Santa and the reindeer, with the context's origin at the flight's position; `phase`
+// is the flight's age in seconds.
+void sleigh(GraphicsContext& context, double phase, bool throwingLights);
+
+// One reindeer, its origin 22 pt left of and 5 pt below its reins point; `stride` is its leg phase.
+void reindeer(double stride, bool lead, GraphicsContext& context);
+
+// Fills the closed polygon through the points, non-zero winding.
+void fill(std::span<const Point> points, const Rgba& color, GraphicsContext& context);
+
+}  // namespace ChristmasArtwork
+
+}  // namespace quill

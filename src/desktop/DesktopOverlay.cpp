@@ -97,11 +97,7 @@ void DesktopOverlay::start(double opacity) {
     frames_.beginFade(opacity);
 
     std::vector<Rect> displays;
-    displayIdentifiers_.clear();
-    for (const ScreenInfo& s : layout.screens) {
-        displays.push_back(s.frame);
-        displayIdentifiers_.push_back(s.identifier);
-    }
+    for (const ScreenInfo& s : layout.screens) displays.push_back(s.frame);
     scene_.setDisplays(displays);
 
     frames_.open(layout, scene_, [this](double t) { tick(t); });
@@ -166,7 +162,6 @@ void DesktopOverlay::tick(double now) {
     scene_.setAllowsDecorativeMotion(!reduceMotion);
     const PointerState pointerState = platform_->pointer();
     const Point pointer = toWorld(pointerState.location);
-    if (scene_.options().christmas) scene_.setChristmasDisplay(displayAt(pointer));
 
     // A window manager or a screen locker may take the pointer and swallow a Snow Play release:
     // with the button up, the drag ends at the pointer as the release would have ended it.

@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "desktop/DesktopOverlayPlatform.h"
@@ -84,8 +83,6 @@ public:
     State state() const;
     const SnowOptions& options() const { return scene_.options(); }
     const std::vector<Rect>& displays() const { return scene_.displays(); }
-    // DECORATIONS: stands in for the decorations' display identifiers until that model lands.
-    const std::vector<std::string>& displayIdentifiers() const { return displayIdentifiers_; }
     double geometryTick() const { return windows_.geometryTick(); }
     double frameRate() const { return frames_.frameRate(); }
     bool dockVisible() const { return windows_.dockVisible(); }
@@ -124,8 +121,6 @@ private:
     bool paused_ = false;
     bool sleeping_ = false;
     bool playing_ = false;
-
-    std::vector<std::string> displayIdentifiers_;
 };
 
 }  // namespace quill

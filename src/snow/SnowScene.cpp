@@ -19,11 +19,7 @@ bool atOrAbove(double value, double threshold) { return value >= threshold; }
 
 SnowScene::SnowScene() : SnowScene(systemSeed()) {}
 
-SnowScene::SnowScene(std::uint64_t seed) {
-    // The Christmas state, the decoration model (given the decoration defaults store) and the
-    // visiting characters are created here, in that order, once those models exist.
-    random_.state = seed;
-}
+SnowScene::SnowScene(std::uint64_t seed) { random_.state = seed; }
 
 void SnowScene::setOptions(const SnowOptions& value) {
     // Intensity and wind drive every rate of the world: keep them in 0...1 as the options'
@@ -35,13 +31,7 @@ void SnowScene::setOptions(const SnowOptions& value) {
     options_ = next;
     if (previous == next) return;
 
-    if (previous.christmas && !next.christmas) {
-        // Christmas mode off: the Christmas state stops, the decoration drag mark is cleared and
-        // the visiting characters are replaced by fresh ones, once those models exist.
-    }
-
     if (previous.accumulation && !next.accumulation) {
-        // The Christmas vehicle is stopped on the beds first, once vehicles exist.
         powder_.clear();
         stacks_.clear();
         drag_ = std::nullopt;

@@ -69,7 +69,6 @@ public:
 
     // A scene seeded from the system's random source.
     SnowScene();
-    // The decoration model's defaults store joins the initializer with the decorations.
     explicit SnowScene(std::uint64_t seed);
 
     SnowScene(const SnowScene&) = delete;
@@ -90,10 +89,6 @@ public:
 
     // --- Inputs written by the owner ------------------------------------------------------------
 
-    bool christmasWindowDrag() const { return christmasWindowDrag_; }
-    void setChristmasWindowDrag(bool dragging) { christmasWindowDrag_ = dragging; }
-    const std::optional<Rect>& christmasDisplay() const { return christmasDisplay_; }
-    void setChristmasDisplay(std::optional<Rect> display) { christmasDisplay_ = display; }
     const std::map<LedgeID, Point>& windowDragOffsets() const { return windowDragOffsets_; }
     // Non-finite offsets are dropped: a broken measurement must not throw the drawing off screen.
     void setWindowDragOffsets(std::map<LedgeID, Point> offsets);
@@ -192,11 +187,6 @@ public:
     const std::optional<SnowDrag>& drag() const { return drag_; }
     const std::vector<FallingBall>& fallingBalls() const { return fallingBalls_; }
     const std::vector<SnowmanFragment>& snowmanFragments() const { return snowmanFragments_; }
-    bool usesDecorationStudio() const { return usesDecorationStudio_; }
-    const std::vector<Rect>& pendingDeliveryLights() const { return pendingDeliveryLights_; }
-    const std::vector<Rect>& pendingDeliveryGifts() const { return pendingDeliveryGifts_; }
-    const std::vector<Rect>& reservedLightDisplays() const { return reservedLightDisplays_; }
-    const std::vector<Rect>& reservedGiftDisplays() const { return reservedGiftDisplays_; }
     const std::optional<PowderSlide>& powderSlide() const { return powderSlide_; }
     const std::vector<PowderSpill>& powderSpills() const { return powderSpills_; }
     const std::optional<PowderGust>& powderGust() const { return powderGust_; }
@@ -257,11 +247,7 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the Christmas state (first), the decoration model (after
-    // usesDecorationStudio) and the visiting characters (after the reservations) join with their
-    // own models.
-    bool christmasWindowDrag_ = false;
-    std::optional<Rect> christmasDisplay_;
+    // Fields in the order of the model.
     std::vector<Flake> flakes_;
     std::map<LedgeID, Powder> powder_;  // ordered by id: the fixed visiting order of the beds
     std::vector<SnowStack> stacks_;
@@ -269,11 +255,6 @@ private:
     std::optional<SnowDrag> drag_;
     std::vector<FallingBall> fallingBalls_;
     std::vector<SnowmanFragment> snowmanFragments_;
-    bool usesDecorationStudio_ = true;
-    std::vector<Rect> pendingDeliveryLights_;
-    std::vector<Rect> pendingDeliveryGifts_;
-    std::vector<Rect> reservedLightDisplays_;
-    std::vector<Rect> reservedGiftDisplays_;
     std::optional<PowderSlide> powderSlide_;
     std::vector<PowderSpill> powderSpills_;
     std::optional<PowderGust> powderGust_;

@@ -5,28 +5,7 @@
 
 namespace quill {
 
-namespace {
-
-bool holds(const std::vector<Rect>& list, const Rect& r) {
-    return std::find(list.begin(), list.end(), r) != list.end();
-}
-
-void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
-    std::erase_if(entries, [&](const Rect& r) { return !holds(list, r); });
-}
-
-}  // namespace
-
 void SnowScene::setDisplays(const std::vector<Rect>& list) {
-    // The Christmas state ends the deliveries and a Santa flight over displays not in the list,
-    // and the decoration model releases the slots reserved on them (counted from both
-    // reservation lists before they are filtered below), once those models exist.
-    keepOnly(reservedLightDisplays_, list);
-    keepOnly(reservedGiftDisplays_, list);
-    keepOnly(pendingDeliveryLights_, list);
-    keepOnly(pendingDeliveryGifts_, list);
-    // The visiting characters end their runs on vanished displays here, once they exist.
-
     displays_.clear();
     for (const Rect& r : list) {
         if (r.isFinite() && r.width() > 0 && r.height() > 0) displays_.push_back(r);
@@ -108,15 +87,11 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
     for (const Ledge& l : accepted) ids.insert(l.id);
 
     ledges_ = std::move(accepted);
-    // The decoration model forgets decorations on windows in neither ids nor retained here,
-    // whatever the options, once it exists.
     if (!options_.accumulation) return;
 
     stackWindows_ = ids;
     stackWindows_.insert(retained.begin(), retained.end());
 
-    // A window hidden while the Christmas vehicle works on it keeps a bare bed for the vehicle
-    // (kept by id here, rebuilt without visible spans) once vehicles exist.
     std::erase_if(powder_, [&](const auto& entry) { return !ids.contains(entry.first); });
     std::erase_if(stacks_, [&](const SnowStack& s) { return !ids.contains(s.ledge) && !retained.contains(s.ledge); });
     if (powderSlide_ && !ids.contains(powderSlide_->ledgeID)) powderSlide_ = std::nullopt;

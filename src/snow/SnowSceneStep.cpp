@@ -32,14 +32,6 @@ void SnowScene::advance(double dt, bool allowsPowderSlides) {
 void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
     time_ += h;
 
-    // Decorations advance here by h, whatever the options, once the decoration model exists.
-
-    if (options_.christmas) {
-        // Christmas stage, once the Christmas models exist: obstacles on the vehicle's ledge, the
-        // Christmas state advanced on the beds (spills allowed while fewer than spillLimit fly),
-        // its pending spill appended, the visiting characters advanced, deliveries synced.
-    }
-
     advanceSnowmen(h);
 
     settlePowder(h);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "main/WindowGeometryWorker.h"
+#include "platform/core/DevicePixels.h"
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"
 #include "platform/desktop/MediaClock.h"
@@ -133,16 +134,8 @@ private:
         std::vector<QRect> out;
         out.reserve(rects.size());
         for (const Rect& r : rects) {
-            const auto edge = [&](double v, bool up) {
-                const double scaled = v / scale_;
-                return static_cast<int>(
-                    clampToInteger(up ? std::ceil(scaled) : std::floor(scaled), -1'000'000, 1'000'000));
-            };
-            const int x0 = edge(r.minX(), false);
-            const int y0 = edge(r.minY(), false);
-            const int x1 = edge(r.maxX(), true);
-            const int y1 = edge(r.maxY(), true);
-            if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
+            const PixelRect p = pixelsCovering(r, scale_);
+            if (!p.isEmpty()) out.emplace_back(p.x, p.y, p.width, p.height);
         }
         return out;
     }
@@ -215,10 +208,9 @@ QRect toolkitRect(const Rect& root, const ScreenLayout& layout) {
             break;
         }
     }
-    return QRect(static_cast<int>(clampToInteger(std::floor(placed.minX()), -1'000'000, 1'000'000)),
-                 static_cast<int>(clampToInteger(std::floor(placed.minY()), -1'000'000, 1'000'000)),
-                 static_cast<int>(clampToInteger(std::ceil(placed.width()), 1, 1'000'000)),
-                 static_cast<int>(clampToInteger(std::ceil(placed.height()), 1, 1'000'000)));
+    // A panel is never smaller than one unit, so it always exists to take the press.
+    const PixelRect p = pixelsCovering(placed);
+    return QRect(p.x, p.y, std::max(p.width, 1), std::max(p.height, 1));
 }
 
 // A frameless window above the other applications' windows that takes the mouse but never the

@@ -17,12 +17,6 @@ namespace quill {
 
 namespace {
 
-Rect enclosing(const Rect& a, const Rect& b) {
-    const double x0 = std::min(a.minX(), b.minX());
-    const double y0 = std::min(a.minY(), b.minY());
-    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
-}
-
 // The changed tiles fall on the grid of a tile mask of the view.
 bool onGrid(const std::vector<Rect>& tiles, double width, double height) {
     const auto onLine = [](double v) {
@@ -96,7 +90,7 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
             // Join every rectangle it overlaps, so each overlapping pair is painted in one pass.
             for (auto it = whole.begin(); it != whole.end();) {
                 if (it->intersects(merged)) {
-                    merged = enclosing(merged, *it);
+                    merged = merged.united(*it);
                     it = whole.erase(it);
                 } else {
                     ++it;
@@ -243,21 +237,14 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         // The demonstration world fills the view whatever its size.
         context.scale(bounds.width() / worldFrame_.width(), bounds.height() / worldFrame_.height());
         DemoScene::background(context, worldFrame_, DemoScene::desktopWindow, false);
-        if (studioPreview) {
-            // The decoration studio's rendering joins here with the decorations.
-            return;
-        }
-        // The desktop decorations join here, behind the sample window.
+        if (studioPreview) return;
         const auto& ledges = scene_->ledges();
         DemoScene::drawWindow(context, ledges.empty() ? DemoScene::desktopWindow : ledges.front().frame, false);
         SnowArtwork::render(*scene_, context, worldFrame_, false);
-        // The visiting characters and the greeting train join here.
         return;
     }
-    if (decorationsOnly) {
-        // The desktop decorations and the visiting characters join here; there is no snow in this layer.
-        return;
-    }
+    // The decorations layer holds no snow.
+    if (decorationsOnly) return;
     SnowArtwork::render(*scene_, context, worldFrame_, true);
 }
 

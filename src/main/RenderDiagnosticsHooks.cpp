@@ -1,6 +1,4 @@
 #include "main/RenderDiagnosticsHooks.h"
-#include "platform/core/MonotonicClock.h"
-
 
 #include <QColorSpace>
 #include <QGuiApplication>
@@ -10,6 +8,7 @@
 #include <QWindow>
 
 #include "main/RenderDiagnosticsFolder.h"
+#include "platform/core/MonotonicClock.h"
 
 namespace quill {
 

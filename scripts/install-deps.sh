@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build ccache pkg-config clang
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev libxcb-shm0-dev
+  libxcb1-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev libxcb-shm0-dev
   nlohmann-json3-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xcompmgr picom tint2 xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick

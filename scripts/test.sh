@@ -4,14 +4,29 @@
 # (QUILL_FUZZ_SECONDS each, 20 by default, 0 to skip).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+started=$SECONDS
 bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh"
 build=${QUILL_BUILD_DIR:-$root/build}
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+
 if command -v clang++ >/dev/null; then
-  fuzz="$root/build-fuzz"
-  cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILL_APP=OFF -DQUILL_TESTS=OFF \
-    -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON >/dev/null
-  cmake --build "$fuzz" --parallel "$(nproc)"
+    sanitize="$root/build-asan"
+    flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+    # -O1 and little debug information: sanitized code is slow to build, and reports still name
+    # file and line.
+    cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF >/dev/null
+    cmake --build "$sanitize" --parallel "$(nproc)"
+    (cd "$sanitize" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+        ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE e2e)
+
+    fuzz="$root/build-fuzz"
+    cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILL_APP=OFF -DQUILL_TESTS=OFF \
+        -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON >/dev/null
+    cmake --build "$fuzz" --parallel "$(nproc)"
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600

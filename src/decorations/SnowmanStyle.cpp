@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/core/StrictJson.h"
+
 namespace quill {
 
 const SnowmanStyle SnowmanStyle::classic{};
@@ -25,11 +27,9 @@ using Json = nlohmann::json;
 
 template <class E>
 E requiredCase(const Json& object, const char* key, std::optional<E> (*parse)(std::string_view)) {
-    auto it = object.find(key);
-    if (it == object.end()) throw Json::out_of_range::create(403, std::string("key '") + key + "' not found", &object);
-    if (!it->is_string()) throw Json::type_error::create(302, std::string(key) + " must be a string", &*it);
-    auto value = parse(it->get_ref<const std::string&>());
-    if (!value) throw Json::other_error::create(501, std::string(key) + " names no case", &*it);
+    auto value = parse(StrictJson::requireString(object, key));
+    if (!value)
+        throw Json::other_error::create(501, std::string(key) + " names no case", StrictJson::member(object, key));
     return *value;
 }
 
@@ -41,18 +41,26 @@ std::string_view rawValue(SnowmanStyle::Body v) { return bodyNames[static_cast<i
 std::string_view rawValue(SnowmanStyle::Scarf v) { return scarfNames[static_cast<int>(v)]; }
 
 std::optional<SnowmanStyle::Hat> hatFromRaw(std::string_view s) { return fromNames<SnowmanStyle::Hat>(hatNames, s); }
-std::optional<SnowmanStyle::Face> faceFromRaw(std::string_view s) { return fromNames<SnowmanStyle::Face>(faceNames, s); }
-std::optional<SnowmanStyle::Body> bodyFromRaw(std::string_view s) { return fromNames<SnowmanStyle::Body>(bodyNames, s); }
+std::optional<SnowmanStyle::Face> faceFromRaw(std::string_view s) {
+    return fromNames<SnowmanStyle::Face>(faceNames, s);
+}
+std::optional<SnowmanStyle::Body> bodyFromRaw(std::string_view s) {
+    return fromNames<SnowmanStyle::Body>(bodyNames, s);
+}
 std::optional<SnowmanStyle::Scarf> scarfFromRaw(std::string_view s) {
     return fromNames<SnowmanStyle::Scarf>(scarfNames, s);
 }
 
 Rgba SnowmanStyle::color(Scarf scarf) {
     switch (scarf) {
-        case Scarf::cranberry: return {0.79, 0.16, 0.25, 1};
-        case Scarf::evergreen: return {0.08, 0.43, 0.33, 1};
-        case Scarf::gold: return {0.95, 0.66, 0.17, 1};
-        case Scarf::blue: return {0.16, 0.43, 0.76, 1};
+        case Scarf::cranberry:
+            return {0.79, 0.16, 0.25, 1};
+        case Scarf::evergreen:
+            return {0.08, 0.43, 0.33, 1};
+        case Scarf::gold:
+            return {0.95, 0.66, 0.17, 1};
+        case Scarf::blue:
+            return {0.16, 0.43, 0.76, 1};
     }
     return {0.79, 0.16, 0.25, 1};
 }
@@ -69,8 +77,7 @@ nlohmann::json SnowmanStyle::toJson() const {
 SnowmanStyle SnowmanStyle::fromJson(const Json& json) {
     if (!json.is_object()) throw Json::type_error::create(302, "snowman style must be an object", &json);
     SnowmanStyle style;
-    auto h = json.find("hat");
-    if (h != json.end() && !h->is_null()) style.hat = requiredCase<Hat>(json, "hat", hatFromRaw);
+    if (StrictJson::optionalString(json, "hat")) style.hat = requiredCase<Hat>(json, "hat", hatFromRaw);
     style.face = requiredCase<Face>(json, "face", faceFromRaw);
     style.body = requiredCase<Body>(json, "body", bodyFromRaw);
     style.scarf = requiredCase<Scarf>(json, "scarf", scarfFromRaw);

@@ -89,7 +89,6 @@ void WindowTracking::frame(double now, Point pointer, bool held, bool playing) {
     }
 
     presentDrag(pointer);
-    scene_.setChristmasWindowDrag(held);
     wasTrackingWindowDrag_ = held;
 }
 

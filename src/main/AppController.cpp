@@ -166,9 +166,6 @@ void AppController::togglePlay() {
 void AppController::quit() { QCoreApplication::quit(); }
 
 void AppController::openSettings(SettingsTab tab) {
-    if (!QApplication::activeWindow()) {
-        // CHRISTMAS: another application is frontmost: desktop_->captureChristmasTarget().
-    }
     settings_->christmasMessage = std::nullopt;
     settings_->tab = tab;
 
@@ -178,7 +175,6 @@ void AppController::openSettings(SettingsTab tab) {
     window.setWindowTitle(QStringLiteral("Quillmere Settings"));
     if (created) {
         window.willClose = [this] { windowWillClose(); };
-        window.finishDecorationEditing = [this] { return finishDecorationEditing(); };
         buildMainMenu(window);
         SnowSettings::Callbacks callbacks;
         callbacks.setSnowPlay = [this](bool on) {
@@ -210,13 +206,6 @@ void AppController::windowWillClose() {
     if (settingsWindow_ && settingsWindow_->testAttribute(Qt::WA_WState_Created)) {
         desktop_->windowWillClose(static_cast<std::uint64_t>(settingsWindow_->winId()));
     }
-}
-
-bool AppController::finishDecorationEditing() {
-    if (settings_->tab.get() != SettingsTab::decorations) return false;
-    // DECORATIONS: when studio.confirmDecorationClear is false and desktop_->scene().decorations
-    // or studio.preview.decorations are in edit mode, switch edit mode off in both and return true.
-    return false;
 }
 
 void AppController::compositorAvailabilityChanged(bool available) {

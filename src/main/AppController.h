@@ -67,9 +67,6 @@ public:
     SettingsTab tab() const { return settings_->tab; }
     bool dockVisible() const { return settings_->dockVisible; }
 
-    // The Escape handler of the Settings window.
-    bool finishDecorationEditing();
-
     static QString compositorMissingNotice();
 
 private:

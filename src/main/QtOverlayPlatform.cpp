@@ -127,16 +127,8 @@ private:
         std::vector<QRect> out;
         out.reserve(rects.size());
         for (const Rect& r : rects) {
-            const auto edge = [&](double v, bool up) {
-                const double scaled = v / scale_;
-                return static_cast<int>(
-                    clampToInteger(up ? std::ceil(scaled) : std::floor(scaled), -1'000'000, 1'000'000));
-            };
-            const int x0 = edge(r.minX(), false);
-            const int y0 = edge(r.minY(), false);
-            const int x1 = edge(r.maxX(), true);
-            const int y1 = edge(r.maxY(), true);
-            if (x1 > x0 && y1 > y0) out.emplace_back(x0, y0, x1 - x0, y1 - y0);
+            const PixelRect p = pixelsCovering(r, scale_);
+            if (!p.isEmpty()) out.emplace_back(p.x, p.y, p.width, p.height);
         }
         return out;
     }

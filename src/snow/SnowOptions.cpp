@@ -48,44 +48,19 @@ namespace {
 
 using Json = nlohmann::json;
 
-const Json& member(const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end()) throw Json::out_of_range::create(403, std::string("key '") + key + "' not found", &object);
-    return *it;
-}
-
-double requiredNumber(const Json& object, const char* key) {
-    const Json& v = member(object, key);
-    if (!v.is_number()) throw Json::type_error::create(302, std::string(key) + " must be a number", &v);
-    return v.get<double>();
-}
-
-bool requiredBool(const Json& object, const char* key) {
-    const Json& v = member(object, key);
-    if (!v.is_boolean()) throw Json::type_error::create(302, std::string(key) + " must be a Boolean", &v);
-    return v.get<bool>();
-}
-
-bool optionalBool(const Json& object, const char* key, bool fallback) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return fallback;
-    if (!it->is_boolean()) throw Json::type_error::create(302, std::string(key) + " must be a Boolean", &*it);
-    return it->get<bool>();
-}
-
 }  // namespace
 
 SnowOptions SnowOptions::fromJson(const Json& json) {
     if (!json.is_object()) throw Json::type_error::create(302, "snow options must be an object", &json);
     SnowOptions o;
-    o.intensity = requiredNumber(json, "intensity");
-    o.wind = requiredNumber(json, "wind");
-    o.accumulation = requiredBool(json, "accumulation");
-    o.fallingSnow = optionalBool(json, "fallingSnow", true);
-    o.christmas = optionalBool(json, "christmas", false);
-    o.occasionalSanta = optionalBool(json, "occasionalSanta", false);
-    o.dockSnow = optionalBool(json, "dockSnow", false);
-    o.bottomSnow = optionalBool(json, "bottomSnow", false);
+    o.intensity = StrictJson::requireNumber(json, "intensity");
+    o.wind = StrictJson::requireNumber(json, "wind");
+    o.accumulation = StrictJson::requireBool(json, "accumulation");
+    o.fallingSnow = StrictJson::optionalBool(json, "fallingSnow").value_or(true);
+    o.christmas = StrictJson::optionalBool(json, "christmas").value_or(false);
+    o.occasionalSanta = StrictJson::optionalBool(json, "occasionalSanta").value_or(false);
+    o.dockSnow = StrictJson::optionalBool(json, "dockSnow").value_or(false);
+    o.bottomSnow = StrictJson::optionalBool(json, "bottomSnow").value_or(false);
     o.intensity = clampUnit(o.intensity);
     o.wind = clampUnit(o.wind);
     return o;

@@ -5,18 +5,6 @@
 
 namespace quill {
 
-namespace {
-
-bool holds(const std::vector<Rect>& list, const Rect& r) {
-    return std::find(list.begin(), list.end(), r) != list.end();
-}
-
-void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
-    std::erase_if(entries, [&](const Rect& r) { return !holds(list, r); });
-}
-
-}  // namespace
-
 void SnowScene::setDisplays(const std::vector<Rect>& list) {
     // Deliveries and a Santa flight over displays not in the list end, and the slots reserved on
     // them go back, counted from both reservation lists before they are filtered below.
@@ -122,8 +110,6 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
     stackWindows_ = ids;
     stackWindows_.insert(retained.begin(), retained.end());
 
-    // A window hidden while the Christmas vehicle works on it keeps a bare bed for the vehicle
-    // (kept by id here, rebuilt without visible spans) once vehicles exist.
     std::erase_if(powder_, [&](const auto& entry) { return !ids.contains(entry.first); });
     std::erase_if(stacks_, [&](const SnowStack& s) { return !ids.contains(s.ledge) && !retained.contains(s.ledge); });
     if (powderSlide_ && !ids.contains(powderSlide_->ledgeID)) powderSlide_ = std::nullopt;

@@ -16,7 +16,11 @@ TEST(SnowmanStyle, ClassicJsonHasExactlyThreeKeysAndRoundTrips) {
 }
 
 TEST(SnowmanStyle, DecodingTable) {
-    struct Case { const char* json; bool ok; std::optional<SnowmanStyle::Hat> hat; };
+    struct Case {
+        const char* json;
+        bool ok;
+        std::optional<SnowmanStyle::Hat> hat;
+    };
     const Case cases[] = {
         {R"({"face":"sleepy","body":"tall","scarf":"gold"})", true, std::nullopt},
         {R"({"hat":null,"face":"sleepy","body":"tall","scarf":"gold","x":1})", true, std::nullopt},

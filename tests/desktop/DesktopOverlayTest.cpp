@@ -45,7 +45,8 @@ TEST_F(DesktopOverlayTest, EnablingOpensOneOpaqueWindowPerScreenAndALink) {
     EXPECT_EQ(desktop->linksAlive, 1);
     EXPECT_EQ(desktop->linkRate, 60);
     EXPECT_EQ(overlay->displays(), (std::vector<Rect>{Rect(0, 0, 1920, 1080), Rect(1920, 0, 1280, 1024)}));
-    EXPECT_EQ(overlay->displayIdentifiers(), (std::vector<std::string>{"screen-0", "screen-1"}));
+    EXPECT_EQ(desktop->openWindows()[0]->screen.identifier, "screen-0");
+    EXPECT_EQ(desktop->openWindows()[1]->screen.identifier, "screen-1");
 
     // Enabled while paused: nothing opens.
     overlay->update(false, false, false, options);
@@ -172,7 +173,6 @@ TEST_F(DesktopOverlayTest, ScreenChangeReopensOneWindowPerCurrentScreen) {
     // World space: the first screen's top-left is the origin.
     EXPECT_EQ(overlay->displays(),
               (std::vector<Rect>{Rect(0, 0, 1280, 720), Rect(1280, -200, 2560, 1440), Rect(3840, -200, 800, 600)}));
-    EXPECT_EQ(overlay->displayIdentifiers().size(), 3u);
     EXPECT_EQ(desktop->linksAlive, 1);
 
     // A change while paused keeps the stage closed.

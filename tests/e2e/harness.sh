@@ -31,6 +31,12 @@ harness_dump() {
 
 harness_cleanup() {
     local i pid
+    # Processes started inside command substitutions ran in a subshell: only the file knows them.
+    if [ -n "$HARNESS_DIR" ] && [ -r "$HARNESS_DIR/pids" ]; then
+        while read -r pid; do
+            [[ " ${HARNESS_PIDS[*]} " == *" $pid "* ]] || HARNESS_PIDS+=("$pid")
+        done <"$HARNESS_DIR/pids"
+    fi
     for ((i = ${#HARNESS_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${HARNESS_PIDS[$i]}
         kill "$pid" 2>/dev/null || true
@@ -58,8 +64,11 @@ harness_need() {
     done
 }
 
-# Remembers a background process so that the cleanup stops it.
-harness_track() { HARNESS_PIDS+=("$1"); }
+# Remembers a background process so that the cleanup stops it, also when called in a subshell.
+harness_track() {
+    HARNESS_PIDS+=("$1")
+    if [ -n "$HARNESS_DIR" ]; then echo "$1" >>"$HARNESS_DIR/pids"; fi
+}
 
 harness_free_display() {
     local n
@@ -70,6 +79,15 @@ harness_free_display() {
         fi
     done
     return 1
+}
+
+# True when the Xvfb with process id $1 runs, holds the lock of display $2 and answers on it.
+harness_display_is_ours() {
+    local pid=$1 n=$2 owner
+    kill -0 "$pid" 2>/dev/null || return 1
+    owner=$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null) || return 1
+    [ "$owner" = "$pid" ] || return 1
+    xprop -root -len 0 _NET_SUPPORTED >/dev/null 2>&1
 }
 
 # Waits up to $1 seconds for the command in the other arguments to succeed.
@@ -234,6 +252,22 @@ harness_geometry() {
 }
 
 harness_screenshot() { import -window root "$1"; }
+
+# Takes screenshots for up to $1 seconds until the share of near-white pixels in the rectangle
+# x y w h ($2...$5) exceeds $6 (brightness from $7 %, 80 unless given); the last one is left in
+# wait.png. Waiting on what the screen shows, not on a fixed time, keeps loaded machines green.
+harness_wait_white() {
+    local timeout=$1 x=$2 y=$3 w=$4 h=$5 min=$6 level=${7:-80} f
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS <= deadline)); do
+        harness_screenshot "$HARNESS_DIR/wait.png"
+        f=$(harness_white_fraction "$HARNESS_DIR/wait.png" "$x" "$y" "$w" "$h" "$level")
+        harness_compare "$f" ">" "$min" && return 0
+        sleep 0.2
+    done
+    harness_log "white share in $x $y $w $h stayed at $f"
+    return 1
+}
 
 # The average colour of a root-window rectangle as "r g b" in 0...255.
 harness_mean_color() {

@@ -13,7 +13,7 @@ read -r px py pw ph < <(harness_geometry "$panel")
 harness_seed_options '{"intensity":0.92,"wind":0.62,"accumulation":true,"fallingSnow":true,"christmas":true,"dockSnow":true}'
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 8
+harness_wait_white 40 $((px + 20)) $((py - 6)) $((pw - 40)) 6 0.3 || harness_fail "no snow settles on the panel"
 harness_screenshot "$HARNESS_DIR/shot.png"
 edge=$(harness_white_fraction "$HARNESS_DIR/shot.png" $((px + 20)) $((py - 6)) $((pw - 40)) 6)
 harness_compare "$edge" ">" 0.3 || harness_fail "no snow on the panel's top edge ($edge)"

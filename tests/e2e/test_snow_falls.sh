@@ -13,7 +13,7 @@ harness_compare "$before" "<" 0.0001 || harness_fail "the empty desktop is alrea
 
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 2
+harness_wait_white 20 0 0 1024 720 0.0005 || harness_fail "no flakes show"
 # Hundreds of flakes a few pixels each, spread over the whole screen; the panel at the bottom
 # stays out of the counts.
 harness_expect_moving_snow 0 0 1024 720

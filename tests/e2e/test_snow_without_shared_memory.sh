@@ -10,6 +10,6 @@ xdpyinfo 2>/dev/null | grep -q MIT-SHM && harness_fail "the server still offers 
 harness_seed_options '{"intensity":0.92,"wind":0.62,"accumulation":false,"fallingSnow":true}'
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 2
+harness_wait_white 20 0 0 1024 720 0.0005 || harness_fail "no flakes show"
 harness_expect_moving_snow 0 0 1024 720
 echo "PASS"

@@ -13,7 +13,7 @@ read -r x0 y0 w h < <(harness_geometry "$frame")
 
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 8
+harness_wait_white 40 $((x0 + 20)) $((y0 - 6)) $((w - 40)) 6 0.3 || harness_fail "no snow settles on the window"
 harness_screenshot "$HARNESS_DIR/before.png"
 edge=$(harness_white_fraction "$HARNESS_DIR/before.png" $((x0 + 20)) $((y0 - 6)) $((w - 40)) 6)
 harness_compare "$edge" ">" 0.3 || harness_fail "no snow on the edge before the drag ($edge)"

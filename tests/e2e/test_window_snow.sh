@@ -16,7 +16,10 @@ read -r bx by bw bh < <(harness_geometry "$front")
 
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 9
+# Snow settles on every edge that is open to the sky; the screenshot waits until it shows on each.
+harness_wait_white 40 $((ax + 20)) $((ay - 6)) $((bx - ax - 40)) 6 0.3 || harness_fail "no snow settles on the back window"
+harness_wait_white 40 $((bx + 20)) $((by - 6)) $((bw - 40)) 6 0.3 || harness_fail "no snow settles on the front window"
+harness_wait_white 40 20 $((HARNESS_HEIGHT - 6)) $((HARNESS_WIDTH - 40)) 6 0.3 || harness_fail "no snow settles at the bottom"
 shot=$HARNESS_DIR/shot.png
 harness_screenshot "$shot"
 

@@ -25,11 +25,8 @@ TEST(SnowScene, NewScene) {
     EXPECT_TRUE(s.powder().empty());
     EXPECT_EQ(s.nextID(), 1);
     EXPECT_TRUE(s.allowsDecorativeMotion());
-    EXPECT_TRUE(s.usesDecorationStudio());
     EXPECT_EQ(s.random().state, 81u);
     EXPECT_EQ(s.lastRollSpray(), -inf);
-    EXPECT_FALSE(s.christmasWindowDrag());
-    EXPECT_FALSE(s.christmasDisplay());
     // Without displays nothing moves, not even the clock.
     s.advance(1.0 / 60);
     EXPECT_EQ(s.time(), 0);

@@ -1,57 +1,10 @@
 #include "platform/core/StrictJson.h"
 
 #include <cmath>
-#include <vector>
 
 namespace quill::StrictJson {
 
 namespace {
-
-// Builds the document like the library's own parser, but stops at the first container that
-// would nest too deeply.
-class DepthLimitedBuilder {
-public:
-    DepthLimitedBuilder(Json& root, std::size_t maxDepth) : dom_(root, false), maxDepth_(maxDepth) {}
-
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
-    bool string(Json::string_t& v) { return dom_.string(v); }
-    bool binary(Json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return enter() && dom_.start_object(n); }
-    bool key(Json::string_t& v) { return dom_.key(v); }
-    bool end_object() {
-        --depth_;
-        return dom_.end_object();
-    }
-    bool start_array(std::size_t n) { return enter() && dom_.start_array(n); }
-    bool end_array() {
-        --depth_;
-        return dom_.end_array();
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-        failed_ = true;
-        return false;
-    }
-
-    bool failed() const { return failed_ || dom_.is_errored(); }
-
-private:
-    bool enter() {
-        if (++depth_ > maxDepth_) {
-            failed_ = true;
-            return false;
-        }
-        return true;
-    }
-
-    nlohmann::detail::json_sax_dom_parser<Json> dom_;
-    std::size_t maxDepth_;
-    std::size_t depth_ = 0;
-    bool failed_ = false;
-};
 
 std::string quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
 
@@ -76,15 +29,23 @@ const Json* presentOrNull(const Json& object, std::string_view key) {
 std::optional<Json> parse(std::string_view text, std::size_t maxDepth) {
     // The library stops at a NUL byte as if the text ended there; JSON never contains one.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    Json root;
-    DepthLimitedBuilder builder(root, maxDepth);
+    // The callback sees every container as it opens, with the number of containers around it;
+    // one too deep ends the parse at once instead of building the rest.
+    struct TooDeep {};
+    const auto limitDepth = [maxDepth](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && static_cast<std::size_t>(depth) + 1 > maxDepth) throw TooDeep{};
+        return true;
+    };
     try {
-        const bool ok = Json::sax_parse(text.begin(), text.end(), &builder);
-        if (!ok || builder.failed()) return std::nullopt;
+        Json root = Json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
+        if (root.is_discarded()) return std::nullopt;
+        return root;
+    } catch (const TooDeep&) {
+        return std::nullopt;
     } catch (const Json::exception&) {
         return std::nullopt;
     }
-    return root;
 }
 
 std::optional<bool> asBool(const Json& value) {

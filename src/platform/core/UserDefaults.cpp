@@ -67,9 +67,7 @@ void UserDefaults::setDouble(const std::string& key, double value) {
     store(key, std::isfinite(value) ? nlohmann::json(value) : nlohmann::json(0.0));
 }
 void UserDefaults::setString(const std::string& key, const std::string& value) { store(key, value); }
-void UserDefaults::setStringArray(const std::string& key, const std::vector<std::string>& value) {
-    store(key, value);
-}
+void UserDefaults::setStringArray(const std::string& key, const std::vector<std::string>& value) { store(key, value); }
 void UserDefaults::setData(const std::string& key, const std::string& value) { store(key, value); }
 
 void UserDefaults::remove(const std::string& key) {

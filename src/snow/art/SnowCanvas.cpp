@@ -18,12 +18,6 @@ namespace quill {
 
 namespace {
 
-Rect enclosing(const Rect& a, const Rect& b) {
-    const double x0 = std::min(a.minX(), b.minX());
-    const double y0 = std::min(a.minY(), b.minY());
-    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
-}
-
 // The changed tiles fall on the grid of a tile mask of the view.
 bool onGrid(const std::vector<Rect>& tiles, double width, double height) {
     const auto onLine = [](double v) {
@@ -112,7 +106,7 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
             // Join every rectangle it overlaps, so each overlapping pair is painted in one pass.
             for (auto it = whole.begin(); it != whole.end();) {
                 if (it->intersects(merged)) {
-                    merged = enclosing(merged, *it);
+                    merged = merged.united(*it);
                     it = whole.erase(it);
                 } else {
                     ++it;
@@ -279,6 +273,8 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
         return;
     }
+    // The decorations layer holds no snow.
+    if (decorationsOnly) return;
     SnowArtwork::render(*scene_, context, worldFrame_, true);
 }
 

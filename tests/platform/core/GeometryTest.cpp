@@ -6,7 +6,10 @@ using namespace quill;
 
 TEST(Rect, ContainmentIsHalfOpen) {
     const Rect r(10, 20, 30, 40);
-    struct Case { Point p; bool inside; } cases[] = {
+    struct Case {
+        Point p;
+        bool inside;
+    } cases[] = {
         {{10, 20}, true}, {{39.999, 59.999}, true}, {{40, 30}, false}, {{20, 60}, false}, {{9.999, 30}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x << "," << c.p.y;
@@ -17,7 +20,7 @@ TEST(Rect, ContainmentIsHalfOpen) {
 
 TEST(Rect, IntersectionNeedsPositiveArea) {
     const Rect a(0, 0, 10, 10);
-    EXPECT_FALSE(a.intersects(Rect(10, 0, 5, 5)));  // touching edge
+    EXPECT_FALSE(a.intersects(Rect(10, 0, 5, 5)));   // touching edge
     EXPECT_FALSE(a.intersects(Rect(10, 10, 5, 5)));  // touching corner
     EXPECT_TRUE(a.intersection(Rect(10, 0, 5, 5)).isNull());
     EXPECT_TRUE(a.intersects(Rect(9.5, 9.5, 5, 5)));
@@ -51,7 +54,10 @@ TEST(Rect, InsetOffsetAndUnion) {
 
 TEST(ClampToInteger, NeverUndefined) {
     const double inf = std::numeric_limits<double>::infinity();
-    struct Case { double v; long long expect; } cases[] = {
+    struct Case {
+        double v;
+        long long expect;
+    } cases[] = {
         {std::nan(""), 2}, {inf, 2048}, {-inf, 2}, {1e300, 2048}, {-1e300, 2}, {17.9, 17}, {2, 2}, {2048, 2048},
     };
     for (const auto& c : cases) EXPECT_EQ(clampToInteger(c.v, 2, 2048), c.expect) << c.v;

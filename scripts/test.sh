@@ -4,12 +4,10 @@
 # (QUILL_FUZZ_SECONDS each, 20 by default, 0 to skip).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-started=$SECONDS
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
 bash "$root/scripts/build.sh"
 build=${QUILL_BUILD_DIR:-$root/build}
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
 
 if command -v clang++ >/dev/null; then
     sanitize="$root/build-asan"

@@ -12,6 +12,7 @@
 #include "main/RenderDiagnostics.h"
 #include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
+#include "platform/core/DevicePixels.h"
 #include "platform/core/MonotonicClock.h"
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"

@@ -98,6 +98,10 @@ public:
 
     // --- Inputs written by the owner ------------------------------------------------------------
 
+    bool christmasWindowDrag() const { return christmasWindowDrag_; }
+    void setChristmasWindowDrag(bool dragging) { christmasWindowDrag_ = dragging; }
+    const std::optional<Rect>& christmasDisplay() const { return christmasDisplay_; }
+    void setChristmasDisplay(std::optional<Rect> display) { christmasDisplay_ = display; }
     const std::map<LedgeID, Point>& windowDragOffsets() const { return windowDragOffsets_; }
     // Non-finite offsets are dropped: a broken measurement must not throw the drawing off screen.
     void setWindowDragOffsets(std::map<LedgeID, Point> offsets);

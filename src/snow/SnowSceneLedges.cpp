@@ -5,6 +5,18 @@
 
 namespace quill {
 
+namespace {
+
+bool holds(const std::vector<Rect>& list, const Rect& r) {
+    return std::find(list.begin(), list.end(), r) != list.end();
+}
+
+void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
+    std::erase_if(entries, [&](const Rect& r) { return !holds(list, r); });
+}
+
+}  // namespace
+
 void SnowScene::setDisplays(const std::vector<Rect>& list) {
     // Deliveries and a Santa flight over displays not in the list end, and the slots reserved on
     // them go back, counted from both reservation lists before they are filtered below.

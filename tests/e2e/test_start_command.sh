@@ -7,6 +7,11 @@ set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 harness_need Xvfb openbox xcompmgr xlogo import convert
+# A whole application build in a fresh folder: too slow to run with every test run.
+if [ "${QUILL_E2E_FULL_BUILD:-}" != 1 ]; then
+    echo "SKIP: set QUILL_E2E_FULL_BUILD=1 to build the application afresh through the start command" >&2
+    exit 77
+fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmere-start.XXXXXX")
 trap 'harness_cleanup; rm -rf "$work"' EXIT
 

@@ -243,9 +243,9 @@ TEST(SnowPlaySession, SameSeedSamePlay) {
             hand.press({dice.uniform(320, 1280), 600});
             hand.rollUntil(dice.uniform(5, 12));
             // Named draws: the order of a call's arguments differs between compilers.
+            const double steps = dice.uniform(3, 30);
             const double x = dice.uniform(300, 1300);
             const double y = dice.uniform(450, 640);
-            const double steps = dice.uniform(3, 30);
             hand.moveTo({x, y}, steps);
             hand.release();
             runFor(s, dice.uniform(0, 0.5));

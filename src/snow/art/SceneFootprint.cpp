@@ -5,6 +5,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "christmas/ChristmasScene.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
@@ -37,7 +38,7 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
-enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration };
+enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration, christmas };
 
 class Collector {
 public:
@@ -297,6 +298,20 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         }
         out.add(*d.clip, 0, look.value(), true);
     });
+
+    // Santa's flight and the deliveries move over their whole display: while one runs, its
+    // display is repainted every frame, and once more when it ends.
+    if (options.christmas) {
+        const ChristmasScene& christmas = scene.christmas();
+        const auto addDisplay = [&](const Rect& display) {
+            if (!display.isFinite() || !display.intersects(cull)) return;
+            Look look(Kind::christmas);
+            look << display << time;
+            out.add(display, 0, look.value(), true);
+        };
+        if (const auto& flight = christmas.flight()) addDisplay(flight->display);
+        for (const ChristmasDelivery& delivery : christmas.deliveries()) addDisplay(delivery.display);
+    }
 
     result.items = std::move(out.items);
     std::sort(result.items.begin(), result.items.end(), [](const Item& a, const Item& b) {

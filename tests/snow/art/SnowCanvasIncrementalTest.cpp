@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "../tools/SampleDesktop.h"
+#include "christmas/ChristmasAction.h"
 #include "snow/SnowSceneFixtures.h"
 #include "snow/art/SnowCanvas.h"
 
@@ -169,6 +170,22 @@ TEST(SnowCanvasIncremental, PlayedSceneMatchesFullRedrawOnEveryFrame) {
         ASSERT_TRUE(canvases.frame());
     }
     EXPECT_TRUE(thrown);
+}
+
+TEST(SnowCanvasIncremental, SantaAndHisDeliveryLeaveNoTrail) {
+    auto scene = snowyDesktop(false);
+    SnowOptions options = scene->options();
+    options.christmas = true;
+    scene->setOptions(options);
+    ASSERT_TRUE(scene->playChristmas(ChristmasAction::delivery(), std::nullopt, world));
+    ASSERT_TRUE(scene->christmas().flight());
+    TwoWays canvases(*scene);
+    // The flight, the thrown lights, the falling present and the frame after they are gone.
+    for (int i = 0; i < 9 * 60; i += 3) {
+        scene->advance(3 * frameTime);
+        ASSERT_TRUE(canvases.frame());
+    }
+    EXPECT_FALSE(scene->christmas().flight());
 }
 
 TEST(SnowCanvasIncremental, StillSceneChangesNothingAndMovingSnowOnlyItsSurroundings) {

@@ -10,6 +10,8 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
       frames_(*platform_),
       windows_(*platform_, scene_, defaults.boolValue(kDockOptInKey).value_or(false)),
       panels_(*platform_, scene_, [this] { return playing_; }) {
+    // Only the desktop world remembers its rewards across runs.
+    scene_.enableDesktopRewards(defaults);
     windows_.windowReader().onSample = [this](const WindowGeometryReader::Sample& sample) { sampleArrived(sample); };
     windows_.dockVisibilityChanged = [this](bool visible) {
         if (dockVisibilityChanged) dockVisibilityChanged(visible);

@@ -174,7 +174,8 @@ void DesktopOverlay::start(double opacity) {
     }
     scene_.setDisplays(displays);
     // DECORATIONS: scene.decorations.configureDisplays(displayIdentifiers_).
-    // CHRISTMAS: scene.restoreDeliveredPresents(); updateDesktopStage().
+    // CHRISTMAS: scene.restoreDeliveredPresents().
+    updateDesktopStage();
 
     drewBlank_ = false;
     for (const ScreenInfo& s : layout.screens) {
@@ -291,9 +292,10 @@ void DesktopOverlay::updateRegions() {
             continue;
         }
         InputPanel::Handlers handlers;
-        handlers.down = [this, key](Point p) { return pressRegion(key, p); };
-        handlers.move = [this, key](Point p) { dragRegion(key, p); };
-        handlers.up = [this, key](Point p) { releaseRegion(key, p); };
+        // A structured binding is captured through a copy: not every compiler captures it directly.
+        handlers.down = [this, target = key](Point p) { return pressRegion(target, p); };
+        handlers.move = [this, target = key](Point p) { dragRegion(target, p); };
+        handlers.up = [this, target = key](Point p) { releaseRegion(target, p); };
         regions_[key] = platform_->openInputPanel(frame, layout_, std::move(handlers));
         regionFrames_[key] = frame;
     }
@@ -479,7 +481,7 @@ void DesktopOverlay::applyWindowSample(const WindowGeometryReader::Sample& sampl
     frameWindowInfo_.read([&] { return sample.reading.entries; });
     appliedWindowGeneration_ = sample.generation;
 
-    // CHRISTMAS: with Christmas mode on, updateDesktopStage() for every applied sample.
+    if (scene_.options().christmas) updateDesktopStage();
     if (!scene_.options().accumulation) return;
 
     const auto ledges = windowLedges(std::nullopt);
@@ -505,9 +507,19 @@ std::optional<std::vector<WindowListEntry>> DesktopOverlay::onScreenWindowInfo()
     return std::nullopt;
 }
 
-std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std::int32_t> excludingOwner) {
-    const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); });
+void DesktopOverlay::updateDesktopStage() {
+    std::vector<Rect> usable;
+    for (const ScreenInfo& s : layout_.screens) usable.push_back(s.visibleFrame);
+    std::vector<Rect> docks;
+    // A list that cannot be read counts as empty.
+    if (const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); })) {
+        if (const auto dock = dockFrame(*entries, ledgeSurroundings())) docks.push_back(*dock);
+    }
+    scene_.companions().updateStage(usable, docks);
+    // DECORATIONS: scene.decorations.updateStage(usable, docks), after the visitors.
+}
 
+LedgeSurroundings DesktopOverlay::ledgeSurroundings() const {
     LedgeSurroundings surroundings;
     surroundings.displays = scene_.displays();
     std::vector<DockGeometry::Screen> screens;
@@ -520,7 +532,12 @@ std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std
     // A dock the desktop shell draws has no window; the strip its screen reserves stands in,
     // once the user asked for it.
     if (dockAXOptIn_) surroundings.reservedStrips = DockGeometry::reservedStrips(screens);
+    return surroundings;
+}
 
+std::optional<std::vector<Ledge>> DesktopOverlay::windowLedges(std::optional<std::int32_t> excludingOwner) {
+    const auto entries = frameWindowInfo_.read([&] { return onScreenWindowInfo(); });
+    const LedgeSurroundings surroundings = ledgeSurroundings();
     auto ledges = quill::windowLedges(entries, surroundings, excludingOwner);
     const bool dock = holdsDock(ledges);
     if (dock != dockVisible_) {

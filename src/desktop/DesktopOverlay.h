@@ -14,6 +14,7 @@
 #include "desktop/SnowPlayRegions.h"
 #include "desktop/WindowDragPresentation.h"
 #include "desktop/WindowGeometryReader.h"
+#include "desktop/WindowLedges.h"
 #include "desktop/WindowListEntry.h"
 #include "desktop/WindowSampleState.h"
 #include "platform/core/Geometry.h"
@@ -65,6 +66,9 @@ public:
     void applyWindowSample(const WindowGeometryReader::Sample& sample, double time);
     // The ledges of the frame's window list; nothing when there is no list.
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner);
+    // Hands the screens' visible frames and the Dock's frame (from the frame's window list, whatever
+    // the Dock-snow option says) to the scene's Christmas models.
+    void updateDesktopStage();
 
     // Told whenever `dockVisible` changes; set by the application controller.
     std::function<void(bool)> dockVisibilityChanged;
@@ -110,6 +114,8 @@ public:
     static constexpr double regionInterval = 0.14;
 
 private:
+    // What the ledges are built from besides the window list: screens, options, the Dock's strips.
+    LedgeSurroundings ledgeSurroundings() const;
     Point toWorld(Point root) const { return {root.x - primaryOrigin_.x, root.y - primaryOrigin_.y}; }
     std::optional<Rect> displayAt(Point world) const;
     void sampleArrived(const WindowGeometryReader::Sample& sample);

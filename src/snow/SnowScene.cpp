@@ -36,9 +36,10 @@ void SnowScene::setOptions(const SnowOptions& value) {
     if (previous == next) return;
 
     if (previous.christmas && !next.christmas) {
-        // Christmas mode off: the decoration drag mark is cleared and the visiting characters are
-        // replaced by fresh ones, once those models exist.
+        // Christmas mode off: the decoration drag mark is cleared once that model exists. Fresh
+        // visiting characters end every walk and forget the stage until the host's next update.
         stopChristmas();
+        companions_ = std::make_unique<HolidayCompanions>();
     }
 
     if (previous.accumulation && !next.accumulation) {

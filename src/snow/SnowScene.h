@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "christmas/ChristmasAction.h"
 #include "christmas/ChristmasScene.h"
+#include "decorations/HolidayCompanions.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
 #include "snow/FallingBall.h"
@@ -194,6 +196,11 @@ public:
     // screen bottom that overlaps it, else a fixed spot near its bottom right corner.
     Point deliveryLanding(const Rect& display) const;
 
+    // The visiting characters. Replaced by a fresh instance when Christmas mode goes off, so hold
+    // on to the scene, never to them.
+    HolidayCompanions& companions() { return *companions_; }
+    const HolidayCompanions& companions() const { return *companions_; }
+
     // --- State --------------------------------------------------------------------------------------
 
     const std::vector<Flake>& flakes() const { return flakes_; }
@@ -273,8 +280,8 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the decoration model (after usesDecorationStudio) and the
-    // visiting characters (after the reservations) join with their own models.
+    // Fields in the order of the model; the decoration model (after usesDecorationStudio) joins
+    // with its own model.
     ChristmasScene christmas_;
     bool christmasWindowDrag_ = false;
     std::optional<Rect> christmasDisplay_;
@@ -290,6 +297,7 @@ private:
     std::vector<Rect> pendingDeliveryGifts_;
     std::vector<Rect> reservedLightDisplays_;
     std::vector<Rect> reservedGiftDisplays_;
+    std::unique_ptr<HolidayCompanions> companions_ = std::make_unique<HolidayCompanions>();
     std::optional<PowderSlide> powderSlide_;
     std::vector<PowderSpill> powderSpills_;
     std::optional<PowderGust> powderGust_;

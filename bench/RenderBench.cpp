@@ -9,6 +9,7 @@
 
 #include "../tools/SampleDesktop.h"
 #include "snow/SnowScene.h"
+#include "snow/art/FlakeSprites.h"
 #include "snow/art/SnowCanvas.h"
 
 namespace {
@@ -20,10 +21,10 @@ const Rect screen{0, 0, 1920, 1080};
 using sample::twelveWindows;
 
 // The screen after half a minute of heavy snow, with two snowmen; nothing when they could not be built.
-std::unique_ptr<SnowScene> busyScreen() {
+std::unique_ptr<SnowScene> busyScreen(const SnowOptions& options = SnowOptions(1, 0.62, true, true)) {
     auto owned = std::make_unique<SnowScene>(81);
     SnowScene& scene = *owned;
-    scene.setOptions(SnowOptions(1, 0.62, true, true));
+    scene.setOptions(options);
     // Two mirrored screens: their flakes together fill one frame with the 1080 the scene allows.
     scene.setDisplays({screen, screen});
     scene.setLedges(twelveWindows());
@@ -62,10 +63,12 @@ void BM_RenderFullLayer(benchmark::State& state) {
 BENCHMARK(BM_RenderFullLayer)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Frame after frame of the same screen as the snow keeps falling: the scene advances, then either
-// the whole layer is redrawn (argument 0) or only what changed, into the pixels kept from the last
-// frame (argument 1).
+// the whole layer is redrawn (first argument 0) or only what changed, into the pixels kept from the
+// last frame (1). The second argument picks the snow: heavy (-1) or a preset by index.
 void BM_RenderFrames(benchmark::State& state) {
-    const auto owned = busyScreen();
+    const auto preset = state.range(1);
+    const auto owned =
+        preset < 0 ? busyScreen() : busyScreen(SnowOptions(1, 0, true, true).applyingPreset(static_cast<int>(preset)));
     if (!owned) {
         state.SkipWithError("the snowmen could not be built");
         return;
@@ -74,7 +77,7 @@ void BM_RenderFrames(benchmark::State& state) {
     const bool incremental = state.range(0) == 1;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     SnowCanvas canvas(scene, screen);
-    double area = 0;
+    double area = 0, shown = 0, shownArea = 0;
     for (auto _ : state) {
         scene.advance(1.0 / 60);
         QPainter painter(&image);
@@ -82,6 +85,11 @@ void BM_RenderFrames(benchmark::State& state) {
             const SnowCanvas::Changes changes = canvas.takeChanges(screen.size);
             for (const Rect& r : changes.all()) area += r.width() * r.height();
             canvas.draw(&painter, screen.size, changes);
+            // What a window would put on screen.
+            for (const Rect& r : changes.shown(screen.size)) {
+                ++shown;
+                shownArea += r.width() * r.height();
+            }
         } else {
             canvas.draw(&painter, screen.size);
             area += screen.width() * screen.height();
@@ -90,7 +98,13 @@ void BM_RenderFrames(benchmark::State& state) {
     state.counters["repainted"] =
         benchmark::Counter(area / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
     state.counters["flakes"] = static_cast<double>(scene.flakes().size());
+    if (incremental) {
+        state.counters["shownRects"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
+        state.counters["shown"] =
+            benchmark::Counter(shownArea / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
+    }
+    state.counters["sprites"] = static_cast<double>(FlakeSprites::keptCount());
 }
-BENCHMARK(BM_RenderFrames)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrames)->Args({0, -1})->Args({1, -1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

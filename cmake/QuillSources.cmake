@@ -6,23 +6,23 @@
 set(QUILL_SUBSYSTEMS snow decorations christmas settings)
 
 function(quill_model_sources out)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/core/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/core/*.h)
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/core/*.cpp ${PROJECT_SOURCE_DIR}/src/platform/core/*.h)
   foreach(sub ${QUILL_SUBSYSTEMS})
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/*.h)
+    file(GLOB more CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${sub}/*.cpp ${PROJECT_SOURCE_DIR}/src/${sub}/*.h)
     list(APPEND files ${more})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
 function(quill_desktop_sources out)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/desktop/*.cpp ${CMAKE_SOURCE_DIR}/src/desktop/*.h)
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/desktop/*.cpp ${PROJECT_SOURCE_DIR}/src/desktop/*.h)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
 function(quill_art_sources out)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/gfx/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/gfx/*.h)
+  file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/platform/gfx/*.cpp ${PROJECT_SOURCE_DIR}/src/platform/gfx/*.h)
   foreach(sub ${QUILL_SUBSYSTEMS})
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/art/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/art/*.h)
+    file(GLOB more CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${sub}/art/*.cpp ${PROJECT_SOURCE_DIR}/src/${sub}/art/*.h)
     list(APPEND files ${more})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
@@ -30,13 +30,13 @@ endfunction()
 
 function(quill_app_sources out)
   file(GLOB files CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/desktop/*.h
-    ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp ${CMAKE_SOURCE_DIR}/src/platform/x11/*.h
-    ${CMAKE_SOURCE_DIR}/src/main/*.cpp ${CMAKE_SOURCE_DIR}/src/main/*.h
-    ${CMAKE_SOURCE_DIR}/src/main/update/*.cpp ${CMAKE_SOURCE_DIR}/src/main/update/*.h)
+    ${PROJECT_SOURCE_DIR}/src/platform/desktop/*.cpp ${PROJECT_SOURCE_DIR}/src/platform/desktop/*.h
+    ${PROJECT_SOURCE_DIR}/src/platform/x11/*.cpp ${PROJECT_SOURCE_DIR}/src/platform/x11/*.h
+    ${PROJECT_SOURCE_DIR}/src/main/*.cpp ${PROJECT_SOURCE_DIR}/src/main/*.h
+    ${PROJECT_SOURCE_DIR}/src/main/update/*.cpp ${PROJECT_SOURCE_DIR}/src/main/update/*.h)
   list(FILTER files EXCLUDE REGEX "/src/main/main\\.cpp$")
   foreach(sub ${QUILL_SUBSYSTEMS})
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.cpp ${CMAKE_SOURCE_DIR}/src/${sub}/ui/*.h)
+    file(GLOB more CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${sub}/ui/*.cpp ${PROJECT_SOURCE_DIR}/src/${sub}/ui/*.h)
     list(APPEND files ${more})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
@@ -44,7 +44,7 @@ endfunction()
 
 # Test sources mirror src/ and follow the same layer rule.
 function(quill_test_sources layer out)
-  set(root ${CMAKE_SOURCE_DIR}/tests)
+  set(root ${PROJECT_SOURCE_DIR}/tests)
   if(layer STREQUAL "model")
     file(GLOB files CONFIGURE_DEPENDS ${root}/platform/core/*.cpp)
     foreach(sub ${QUILL_SUBSYSTEMS})
@@ -68,4 +68,26 @@ function(quill_test_sources layer out)
     endforeach()
   endif()
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# Each library sees its own headers and those of the libraries it links, nothing of a layer above:
+# the headers of a layer are linked into a folder of their own that becomes its include root.
+function(quill_include_root target layer)
+  set(root ${PROJECT_BINARY_DIR}/include/${layer})
+  file(REMOVE_RECURSE ${root})
+  foreach(header ${ARGN})
+    if(header MATCHES "\\.h$")
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${header})
+      get_filename_component(dir ${root}/${rel} DIRECTORY)
+      file(MAKE_DIRECTORY ${dir})
+      file(CREATE_LINK ${header} ${root}/${rel} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# Model and desktop code never reach the X server: xcb's types are poisoned in their sources, so
+# including any xcb header there stops the compile. Qt's headers are not on their path at all.
+function(quill_refuse_platform_headers target)
+  target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/ModelLayerGuard.h)
 endfunction()

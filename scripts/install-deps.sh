@@ -7,7 +7,8 @@ pkgs=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libxcb-xinput-dev libxcb-res0-dev libxcb-shape0-dev libxcb-shm0-dev
   nlohmann-json3-dev libicu-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth openbox xcompmgr tint2 xdotool x11-utils x11-apps x11-xserver-utils imagemagick
+  xvfb xauth openbox xcompmgr picom tint2 xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
+  desktop-file-utils
   libqt6svg6 qt6-qpa-plugins fonts-dejavu-core dbus-x11
 )
 missing=()

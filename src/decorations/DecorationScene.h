@@ -60,6 +60,19 @@ public:
 
     static constexpr double globeShake = 3;
 
+    // Arrangement.
+    static constexpr double arrangeWindowGap = 16;
+    static constexpr double arrangeWindowFree = 24;
+    static constexpr double arrangeRaster = 12;
+    static constexpr double arrangeClearance = 8;
+
+    // Studio mirroring: the demonstration world's one display and its sample window's ledge.
+    static constexpr std::size_t mirrorMost = 30;
+    static constexpr double previewWidth = 720;
+    static constexpr double previewHeight = 390;
+    static constexpr std::uint32_t previewWindowID = 1;
+    static constexpr double previewWindowMargin = 8;
+
     // The store (not owned) must outlive the scene; none for a demonstration scene.
     explicit DecorationScene(UserDefaults* defaults = nullptr);
     DecorationScene(const DecorationScene&) = delete;
@@ -167,6 +180,30 @@ public:
     // Removes every item; reservations and the arrangement snapshots stay.
     void clear();
 
+    // --- Arrangement and undo -------------------------------------------------------------------------
+
+    // Lines up each window's decorations centred on its top edge and packs each display's desktop
+    // decorations into its usable frame (light strings from the top, the rest from the bottom), 8 pt
+    // apart. A window or display whose decorations do not all fit keeps them as they were. Saves
+    // only when something changed; the message reports the counts. Nothing at all without displays.
+    void arrange(const std::vector<Rect>& displays, const WindowFrames& windows);
+    // Restores the layout from before the last arrangement, once, while the items are still exactly
+    // as that arrangement left them.
+    void undoArrangement();
+    bool canUndoArrangement() const;
+    const std::optional<std::string>& arrangementMessage() const { return arrangementMessage_.get(); }
+    [[nodiscard]] Connection onArrangementMessageChange(std::function<void(const std::optional<std::string>&)> fn) {
+        return arrangementMessage_.onChange(std::move(fn));
+    }
+
+    // --- Studio mirroring -----------------------------------------------------------------------------
+
+    // Replaces a demonstration scene's items with copies of the desktop's first 30, on its one
+    // display, shrunk to the same size relative to it, window items on the sample window at the same
+    // relative place. The copies keep their ids. A scene with a store ignores the call.
+    void mirrorForPreview(const std::vector<DecorationItem>& source, std::optional<Uuid> selectedID,
+                          const Rect& sampleWindow, const WindowFrames& windows, const std::vector<Rect>& displays);
+
     // --- Reservations, windows, globes -------------------------------------------------------------------
 
     // Holds n slots for a delivery: false (nothing changes) for n < 0 or past the limit.
@@ -200,6 +237,9 @@ private:
     std::map<Uuid, double> globeActivity_;
     std::vector<std::string> displayIdentifiers_;
     DesktopStage stage_;
+    Property<std::optional<std::string>> arrangementMessage_;
+    std::optional<std::vector<DecorationItem>> arrangementBefore_;
+    std::optional<std::vector<DecorationItem>> arrangementAfter_;
     // The stored text as found, kept when loading dropped part of it; written to unreadableKey
     // before the first save replaces it.
     std::optional<std::string> unreadableLayout_;

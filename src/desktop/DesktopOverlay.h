@@ -2,21 +2,16 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "desktop/DesktopOverlayPlatform.h"
+#include "desktop/FramePacing.h"
 #include "desktop/ScreenLayout.h"
-#include "desktop/SnowPlayRegions.h"
-#include "desktop/WindowDragPresentation.h"
-#include "desktop/WindowGeometryReader.h"
-#include "desktop/WindowLedges.h"
-#include "desktop/WindowListEntry.h"
-#include "desktop/WindowSampleState.h"
+#include "desktop/SnowPlayPanels.h"
+#include "desktop/WindowTracking.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
 #include "snow/SnowOptions.h"
@@ -27,12 +22,10 @@ namespace quill {
 // The desktop stage: shows the desktop's snow world over every screen in one click-through snow
 // window per screen, driven frame by frame by a display link, and follows the run state that the
 // application controller hands it (enabled, paused, Snow Play) as well as sleep, wake and screen
-// changes, with fades on pause and resume. Around the frame loop it turns the window list, the
-// Dock and the screen bottoms into ledges and follows window drags.
-//
-// While Snow Play runs, small input panels over the powder and the snowballs take the presses
-// that go to the snow. The decoration windows and the Christmas stage join this class later;
-// the places they go are marked DECORATIONS and CHRISTMAS below and in the source.
+// changes. The stage keeps the run-state machine; its parts do the rest: the frames and their
+// fades, the tracking of other applications' windows (ledges, drags, the Dock), and the Snow Play
+// input panels over the powder and the snowballs. Further parts of the stage (the decoration
+// windows, the Christmas services) are members of their own types next to these.
 class DesktopOverlay {
 public:
     enum class State { off, running, fadingOut, paused, asleep };
@@ -53,22 +46,25 @@ public:
     void wake();
     // A window of this process closes (the Settings window): its snowmen are forgotten.
     void windowWillClose(std::uint64_t windowNumber);
-    void advanceFade(double target, bool immediately);
-    void clearRegions();
+    void advanceFade(double target, bool immediately) { frames_.advanceFade(target, immediately); }
+    void clearRegions() { panels_.clear(); }
     // Lays one input panel over every Snow Play target, reusing panels by target.
-    void updateRegions();
+    void updateRegions() { panels_.update(layout_); }
     std::optional<Rect> displayUnderPointer();
 
     // One display-link frame.
     void tick(double timestamp);
     // Applies a window sample once per generation: the scene's ledges, the retained windows and
     // the drag presentation follow it. `time` is the media clock.
-    void applyWindowSample(const WindowGeometryReader::Sample& sample, double time);
+    void applyWindowSample(const WindowGeometryReader::Sample& sample, double time) {
+        windows_.applyWindowSample(sample, time);
+    }
     // The ledges of the frame's window list; nothing when there is no list.
-    std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner);
-    // Hands the screens' visible frames and the Dock's frame (from the frame's window list, whatever
-    // the Dock-snow option says) to the scene's Christmas models.
-    void updateDesktopStage();
+    std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner) {
+        return windows_.windowLedges(excludingOwner);
+    }
+    // Hands the screens' usable frames and the Dock's frame to the visitors and the decorations.
+    void updateDesktopStage() { windows_.updateDesktopStage(); }
 
     // Told whenever `dockVisible` changes; set by the application controller.
     std::function<void(bool)> dockVisibilityChanged;
@@ -81,99 +77,54 @@ public:
     bool paused() const { return paused_; }
     bool sleeping() const { return sleeping_; }
     bool playing() const { return playing_; }
-    double opacity() const { return opacity_; }
-    bool isOpen() const { return !windows_.empty(); }
-    std::size_t windowCount() const { return windows_.size(); }
-    bool hasDisplayLink() const { return link_ != nullptr; }
-    bool hasButtonWatch() const { return buttonWatch_ != nullptr; }
+    double opacity() const { return frames_.opacity(); }
+    bool isOpen() const { return frames_.isOpen(); }
+    std::size_t windowCount() const { return frames_.windowCount(); }
+    bool hasDisplayLink() const { return frames_.hasDisplayLink(); }
+    bool hasButtonWatch() const { return windows_.hasButtonWatch(); }
     bool compositorAvailable() const { return platform_->canShowTranslucentWindows(); }
     State state() const;
     const SnowOptions& options() const { return scene_.options(); }
     const std::vector<Rect>& displays() const { return scene_.displays(); }
-    // DECORATIONS: stands in for the decorations' display identifiers until that model lands.
-    const std::vector<std::string>& displayIdentifiers() const { return displayIdentifiers_; }
-    double geometryTick() const { return geometryTick_; }
-    double frameRate() const { return frameRate_; }
-    bool dockVisible() const { return dockVisible_; }
-    bool dockOptIn() const { return dockAXOptIn_; }
-    const WindowDragPresentation& dragPresentation() const { return dragPresentation_; }
-    const std::optional<PlayTarget>& activeTarget() const { return activeTarget_; }
-    std::vector<PlayTarget> regionTargets() const;
-    const WindowSampleState& sampleState() const { return sampleState_; }
-    WindowGeometryReader& windowReader() { return *windowReader_; }
-    WindowGeometryReader& hiddenWindowReader() { return *hiddenWindowReader_; }
+    const std::vector<std::string>& displayIdentifiers() const { return scene_.decorations().displayIdentifiers(); }
+    double geometryTick() const { return windows_.geometryTick(); }
+    double frameRate() const { return frames_.frameRate(); }
+    bool dockVisible() const { return windows_.dockVisible(); }
+    bool dockOptIn() const { return windows_.dockOptIn(); }
+    const WindowDragPresentation& dragPresentation() const { return windows_.dragPresentation(); }
+    const std::optional<PlayTarget>& activeTarget() const { return panels_.activeTarget(); }
+    std::vector<PlayTarget> regionTargets() const { return panels_.targets(); }
+    const WindowSampleState& sampleState() const { return windows_.sampleState(); }
+    WindowGeometryReader& windowReader() { return windows_.windowReader(); }
+    WindowGeometryReader& hiddenWindowReader() { return windows_.hiddenWindowReader(); }
 
-    static constexpr double fadeDuration = 0.5;
-    static constexpr double preferredFrameRate = 60;
-    static constexpr double minimumFrameRate = 30;
-    // While nothing in the scene moves by itself.
-    static constexpr double idleFrameRate = 10;
-    static constexpr double ledgeInterval = 0.11;
-    static constexpr double playLedgeInterval = 0.085;
-    static constexpr double stageInterval = 0.2;
-    static constexpr double regionInterval = 0.14;
+    static constexpr double fadeDuration = FramePacing::fadeDuration;
+    static constexpr double preferredFrameRate = FramePacing::preferredFrameRate;
+    static constexpr double minimumFrameRate = FramePacing::minimumFrameRate;
+    static constexpr double idleFrameRate = FramePacing::idleFrameRate;
+    static constexpr double ledgeInterval = WindowTracking::ledgeInterval;
+    static constexpr double playLedgeInterval = WindowTracking::playLedgeInterval;
+    static constexpr double stageInterval = WindowTracking::stageInterval;
+    static constexpr double regionInterval = SnowPlayPanels::layoutInterval;
 
 private:
-    // What the ledges are built from besides the window list: screens, options, the Dock's strips.
-    LedgeSurroundings ledgeSurroundings() const;
-    Point toWorld(Point root) const { return {root.x - primaryOrigin_.x, root.y - primaryOrigin_.y}; }
+    Point toWorld(Point root) const { return layout_.toWorld(root); }
     std::optional<Rect> displayAt(Point world) const;
     void sampleArrived(const WindowGeometryReader::Sample& sample);
-    void windowSampleArrived(const WindowGeometryReader::Sample& sample);
     void buttonEvent(const GlobalButtonEvent& event);
-    // The on-screen list read synchronously, for a frame that has no sample to take it from.
-    std::optional<std::vector<WindowListEntry>> onScreenWindowInfo();
-    void markCanvases();
-    // The display link's rate for the frame just drawn: held, still or running.
-    void chooseFrameRate(bool held);
-    void setFrameRate(double rate);
-    // Back from the still rate to the preferred one before the next frame.
-    void wakeFrameRate();
-    bool pressRegion(const PlayTarget& target, Point root);
-    void dragRegion(const PlayTarget& target, Point root);
-    void releaseRegion(const PlayTarget& target, Point root);
-    void finishActiveDrag(Point world);
 
     std::unique_ptr<OverlayPlatform> platform_;
-
-    // Fields of the stage, in the order the rest of the host uses them.
     SnowScene scene_;
-    std::vector<std::unique_ptr<SnowSurface>> windows_;
-    std::map<PlayTarget, std::unique_ptr<InputPanel>> regions_;
-    std::map<PlayTarget, Rect> regionFrames_;
-    std::optional<PlayTarget> activeTarget_;
-    bool dockAXOptIn_ = false;
-    bool dockVisible_ = false;
-    double greetingGeometryTick_ = 0;
-    std::unique_ptr<FrameLink> link_;
-    double frameRate_ = preferredFrameRate;  // last rate asked of link_
-    FrameSnapshot<std::vector<WindowListEntry>> frameWindowInfo_;
-    std::unique_ptr<WindowGeometryReader> windowReader_;
-    std::unique_ptr<WindowGeometryReader> hiddenWindowReader_;
-    std::optional<std::int64_t> appliedWindowGeneration_;
-    std::optional<double> previousTick_;
-    double geometryTick_ = 0;
-    bool wasTrackingWindowDrag_ = false;
-    WindowDragPresentation dragPresentation_;
-    std::unique_ptr<ButtonWatch> buttonWatch_;
-    bool eventAnchoredPress_ = false;
-    std::optional<Point> releasePoint_;
-    double regionTick_ = 0;
-    // previousGeometry, hiddenWindowTick and retainedWindows.
-    WindowSampleState sampleState_;
-    Point primaryOrigin_;  // root coordinates of the first screen's top-left: the world mapping
-    ScreenLayout layout_;  // the screens the stage was opened on
+    ScreenLayout layout_;  // the screens the stage was opened on; its origin is the world's
+    // Destroyed from the last: the panels' handlers and the button watch call back into the
+    // stage, so they go before the display link and the windows.
+    FramePacing frames_;
+    WindowTracking windows_;
+    SnowPlayPanels panels_;
     bool enabled_ = false;
     bool paused_ = false;
     bool sleeping_ = false;
     bool playing_ = false;
-    double opacity_ = 1;
-    double fadeTick_ = 0;
-    // The scene drew nothing on the last frame the canvases were marked: an empty scene need
-    // not be drawn again.
-    bool drewBlank_ = false;
-
-    std::vector<std::string> displayIdentifiers_;
 };
 
 }  // namespace quill

@@ -19,15 +19,19 @@ std::string uniqueIdentifier(const std::string& name, std::size_t index, const s
 
 }  // namespace
 
+std::vector<std::size_t> layoutOrder(const std::vector<RawScreen>& raw, std::size_t primaryIndex) {
+    std::vector<std::size_t> order;
+    if (primaryIndex < raw.size()) order.push_back(primaryIndex);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (i != primaryIndex) order.push_back(i);
+    }
+    std::erase_if(order, [&](std::size_t i) { return !raw[i].frame.isFinite() || raw[i].frame.isEmpty(); });
+    return order;
+}
+
 ScreenLayout makeScreenLayout(const std::vector<RawScreen>& raw, std::size_t primaryIndex) {
     std::vector<const RawScreen*> ordered;
-    if (primaryIndex < raw.size()) ordered.push_back(&raw[primaryIndex]);
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (i != primaryIndex) ordered.push_back(&raw[i]);
-    }
-    ordered.erase(std::remove_if(ordered.begin(), ordered.end(),
-                                 [](const RawScreen* s) { return !s->frame.isFinite() || s->frame.isEmpty(); }),
-                  ordered.end());
+    for (std::size_t i : layoutOrder(raw, primaryIndex)) ordered.push_back(&raw[i]);
 
     ScreenLayout layout;
     if (ordered.empty()) return layout;

@@ -44,6 +44,9 @@ struct ScreenLayout {
     Rect toRoot(const Rect& world) const { return world.offsetBy(primaryOrigin.x, primaryOrigin.y); }
 };
 
+// Indices into `raw` in the layout's order: the primary first, unusable frames left out.
+std::vector<std::size_t> layoutOrder(const std::vector<RawScreen>& raw, std::size_t primaryIndex);
+
 // Builds the world-space list: the screen at `primaryIndex` moves to the front and gives the
 // origin; empty names become "display-<index>" and repeated ones get a suffix; rates are clamped.
 // Screens with an empty or non-finite frame are left out.

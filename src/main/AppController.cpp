@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
@@ -49,8 +51,7 @@ AppController::~AppController() {
 
 QString AppController::compositorMissingNotice() {
     return QStringLiteral(
-        "Quillmere: snow needs a compositing manager, and none is running. The snow appears as soon as one "
-        "starts.");
+        "Snow needs a compositing manager, and none is running. The snow appears as soon as one starts.");
 }
 
 void AppController::applicationDidFinishLaunching() {
@@ -188,6 +189,7 @@ void AppController::openSettings(SettingsTab tab) {
         auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks));
         window.setContent(content);
         window.setStorageNotice(QString::fromStdString(settings_->storageNotice));
+        showCompositorNotice();
         window.adjustSize();
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = window.frameGeometry();
@@ -218,15 +220,18 @@ bool AppController::finishDecorationEditing() {
 }
 
 void AppController::compositorAvailabilityChanged(bool available) {
+    showCompositorNotice();
     if (!statusItem_) return;
     if (available) {
         statusItem_->setToolTip(QStringLiteral("Quillmere"));
         return;
     }
     statusItem_->setToolTip(compositorMissingNotice());
+    // Told once a run, where the user looks: nothing falls, and this says why.
     if (!compositorNoticeShown_) {
         compositorNoticeShown_ = true;
-        std::fprintf(stderr, "%s\n", compositorMissingNotice().toUtf8().constData());
+        std::fprintf(stderr, "Quillmere: %s\n", compositorMissingNotice().toUtf8().constData());
+        statusItem_->showMessage(QStringLiteral("Quillmere"), compositorMissingNotice());
     }
 }
 
@@ -241,6 +246,11 @@ void AppController::storageNoticeChanged(const std::string& notice) {
     storageNoticesShown_.push_back(notice);
     std::fprintf(stderr, "%s\n", notice.c_str());
     statusItem_->showMessage(QStringLiteral("Quillmere"), QString::fromStdString(notice));
+}
+
+void AppController::showCompositorNotice() {
+    if (!settingsWindow_) return;
+    settingsWindow_->setCompositorNotice(desktop_->compositorAvailable() ? QString() : compositorMissingNotice());
 }
 
 }  // namespace quill

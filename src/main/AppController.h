@@ -77,6 +77,8 @@ private:
     void buildStatusMenu();
     void compositorAvailabilityChanged(bool available);
     void storageNoticeChanged(const std::string& notice);
+    // The Settings window's status line says why no snow falls while no compositor runs.
+    void showCompositorNotice();
 
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<AppUpdater> updater_;

@@ -1,7 +1,6 @@
 #include "main/QtOverlayPlatform.h"
 
 #include <QCursor>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
@@ -10,9 +9,13 @@
 #include <cstring>
 #include <memory>
 
+#include "main/RenderDiagnostics.h"
+#include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
+#include "platform/core/MonotonicClock.h"
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/desktop/DisplayLink.h"
+#include "platform/desktop/InputOnlyWindow.h"
 #include "platform/desktop/MediaClock.h"
 #include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/ReduceMotion.h"
@@ -35,8 +38,6 @@ namespace {
 // there, and the window asks the toolkit to show only that part; nothing when nothing moved.
 class SnowCanvasWindow final : public OverlayWindow {
 public:
-    static constexpr int shownTileSize = 16;
-
     SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
         : canvas_(scene, worldFrame),
           scale_(scale),
@@ -59,20 +60,23 @@ public:
         const SnowCanvas::Changes changes = canvas_.takeChanges(canvas_.worldFrame().size);
         if (changes.isEmpty()) return {};
         {
+            RenderDiagnostics* recorder = RenderDiagnostics::shared();
+            const double started = recorder ? MonotonicClock::now() : 0;
             QPainter painter(&picture);
             canvas_.draw(&painter, canvas_.worldFrame().size, changes);
+            if (recorder) {
+                recorder->recordDraw(canvas_.roleText(), (MonotonicClock::now() - started) * 1000,
+                                     RenderDiagnosticsHooks::describeBitmap(&picture), canvas_.worldFrame().size,
+                                     scale_, RenderDiagnosticsHooks::windowDepthBitsPerPixel(windowHandle()));
+            }
         }
-        const std::vector<Rect> shown = shownTiles(changes.tiles);
+        const std::vector<Rect> shown = changes.shown(canvas_.worldFrame().size);
         if (shared_) {
             // Shared only at one pixel a point: the toolkit's rectangles are the pixels'.
-            std::vector<QRect> rects = toolkitRects(shown);
-            const std::vector<QRect> whole = toolkitRects(changes.whole);
-            rects.insert(rects.end(), whole.begin(), whole.end());
-            shared_->put(rects);
+            shared_->put(toolkitRects(shown));
             return {};
         }
-        QRegion region = toolkitRegion(shown, true);
-        region += toolkitRegion(changes.whole, false);
+        const QRegion region = toolkitRegion(shown);
         update(region);
         return region;
     }
@@ -118,16 +122,6 @@ private:
         picture_ = QImage();
     }
 
-    // The changed tiles on a coarser grid: every rectangle shown costs the toolkit and the X server
-    // a request of its own, and a few more pixels copied cost less than many more requests.
-    std::vector<Rect> shownTiles(const std::vector<Rect>& tiles) const {
-        const Size size = canvas_.worldFrame().size;
-        TileMask coarse(static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000)),
-                        static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000)), shownTileSize);
-        for (const Rect& r : tiles) coarse.add(r);
-        return coarse.rects();
-    }
-
     // The rectangles in the toolkit's units, grown to whole units.
     std::vector<QRect> toolkitRects(const std::vector<Rect>& rects) const {
         std::vector<QRect> out;
@@ -147,16 +141,10 @@ private:
         return out;
     }
 
-    // The same as a region; `banded` rectangles come row by row, each row from the left, without
-    // overlaps, and make a region at once.
-    QRegion toolkitRegion(const std::vector<Rect>& rects, bool banded) const {
-        const std::vector<QRect> out = toolkitRects(rects);
+    // The same as a region.
+    QRegion toolkitRegion(const std::vector<Rect>& rects) const {
         QRegion region;
-        if (banded && scale_ == 1) {
-            region.setRects(out.data(), static_cast<int>(out.size()));
-        } else {
-            for (const QRect& r : out) region += r;
-        }
+        for (const QRect& r : toolkitRects(rects)) region += r;
         return region;
     }
 
@@ -178,7 +166,8 @@ public:
         window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))));
+                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
+                         toolkitScreenFor(screen));
         window_->setWindowOpacity(opacity);
         window_->present();
         window_->raise();
@@ -205,88 +194,34 @@ private:
     QPointer<SnowCanvasWindow> window_;
 };
 
-// Places a root rectangle in the toolkit's units of the screen holding its centre.
-QRect toolkitRect(const Rect& root, const ScreenLayout& layout) {
-    Rect placed = root;
-    const Point centre{root.midX(), root.midY()};
-    for (const ScreenInfo& s : layout.screens) {
-        if (layout.toRoot(s.frame).contains(centre)) {
-            placed = toolkitRectFromRoot(root, s, layout);
-            break;
-        }
-    }
-    return QRect(static_cast<int>(clampToInteger(std::floor(placed.minX()), -1'000'000, 1'000'000)),
-                 static_cast<int>(clampToInteger(std::floor(placed.minY()), -1'000'000, 1'000'000)),
-                 static_cast<int>(clampToInteger(std::ceil(placed.width()), 1, 1'000'000)),
-                 static_cast<int>(clampToInteger(std::ceil(placed.height()), 1, 1'000'000)));
-}
-
-// A frameless window above the other applications' windows that takes the mouse but never the
-// focus. Unmanaged, like the snow windows, so the window manager neither frames nor activates it.
-class InputPanelWindow final : public QWidget {
-public:
-    explicit InputPanelWindow(InputPanel::Handlers handlers)
-        : QWidget(nullptr, Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
-                               Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-          handlers_(std::move(handlers)) {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_X11DoNotAcceptFocus);
-        setFocusPolicy(Qt::NoFocus);
-        setWindowTitle(QStringLiteral("Quillmere Snow Play"));
-        setCursor(Qt::OpenHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        // All but invisible; the panel is there for the mouse only.
-        painter.fillRect(rect(), QColor::fromRgbF(1, 1, 1, 0.012f));
-    }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        if (handlers_.down && handlers_.down(root(event))) setCursor(Qt::ClosedHandCursor);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        if ((event->buttons() & Qt::LeftButton) && handlers_.move) handlers_.move(root(event));
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        if (handlers_.up) handlers_.up(root(event));
-        setCursor(Qt::OpenHandCursor);
-    }
-
-private:
-    static Point root(const QMouseEvent* event) {
-        const QPointF p = event->globalPosition();
-        return rootPointFromToolkit(p.x(), p.y());
-    }
-
-    InputPanel::Handlers handlers_;
-};
-
+// The Snow Play panels take the mouse and show nothing; as input-only windows they have no
+// picture for a compositor to draw or shadow. They live in root coordinates, like the stage.
 class QtInputPanel final : public InputPanel {
 public:
-    QtInputPanel(const Rect& frame, const ScreenLayout& layout, Handlers handlers)
-        : layout_(layout), window_(new InputPanelWindow(std::move(handlers))) {
-        window_->setGeometry(toolkitRect(frame, layout_));
-        window_->show();
-        window_->raise();
-    }
-    ~QtInputPanel() override {
-        if (window_) {
-            window_->hide();
-            window_->deleteLater();
-        }
-    }
-    void setFrame(const Rect& frame) override {
-        if (window_) window_->setGeometry(toolkitRect(frame, layout_));
-    }
+    QtInputPanel(const Rect& frame, Handlers handlers)
+        : window_(rootRect(frame), QStringLiteral("Quillmere Snow Play"), forward(std::move(handlers))) {}
+    void setFrame(const Rect& frame) override { window_.setGeometry(rootRect(frame)); }
 
 private:
-    ScreenLayout layout_;
-    QPointer<InputPanelWindow> window_;
+    static QRect rootRect(const Rect& r) {
+        const int x = static_cast<int>(clampToInteger(std::floor(r.minX()), -1'000'000, 1'000'000));
+        const int y = static_cast<int>(clampToInteger(std::floor(r.minY()), -1'000'000, 1'000'000));
+        const int right = static_cast<int>(clampToInteger(std::ceil(r.maxX()), -1'000'000, 1'000'000));
+        const int bottom = static_cast<int>(clampToInteger(std::ceil(r.maxY()), -1'000'000, 1'000'000));
+        return {x, y, std::max(1, right - x), std::max(1, bottom - y)};
+    }
+    static InputOnlyWindow::Handlers forward(Handlers h) {
+        auto point = [](QPoint p) { return Point{static_cast<double>(p.x()), static_cast<double>(p.y())}; };
+        return {[down = std::move(h.down), point](QPoint p) { return down && down(point(p)); },
+                [move = std::move(h.move), point](QPoint p) {
+                    if (move) move(point(p));
+                },
+                [up = std::move(h.up), point](QPoint p) {
+                    if (up) up(point(p));
+                }};
+    }
+
+    InputOnlyWindow window_;
 };
 
 class QtButtonWatch final : public ButtonWatch {
@@ -299,7 +234,7 @@ private:
 
 class QtFrameLink final : public FrameLink {
 public:
-    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(std::move(onFrame))) {
+    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(timed(std::move(onFrame)))) {
         link_->start();
     }
     ~QtFrameLink() override {
@@ -310,6 +245,17 @@ public:
     void setPreferredRate(double framesPerSecond) override { link_->setPreferredRate(framesPerSecond); }
 
 private:
+    // The frame, reported to the render-timing recorder when there is one: the frame's timestamp,
+    // when it actually arrived and how long it took.
+    static std::function<void(double)> timed(std::function<void(double)> onFrame) {
+        return [onFrame = std::move(onFrame)](double timestamp) {
+            RenderDiagnostics* recorder = RenderDiagnostics::shared();
+            const double arrival = recorder ? MonotonicClock::now() : 0;
+            if (onFrame) onFrame(timestamp);
+            if (recorder) recorder->recordTick(timestamp, arrival, (MonotonicClock::now() - arrival) * 1000);
+        };
+    }
+
     DisplayLink* link_;
 };
 
@@ -333,9 +279,9 @@ public:
                                                 const SnowScene& scene, double opacity) override {
         return std::make_unique<SnowWindow>(screen, layout, scene, opacity);
     }
-    std::unique_ptr<InputPanel> openInputPanel(const Rect& frame, const ScreenLayout& layout,
+    std::unique_ptr<InputPanel> openInputPanel(const Rect& frame, const ScreenLayout& /*layout*/,
                                                InputPanel::Handlers handlers) override {
-        return std::make_unique<QtInputPanel>(frame, layout, std::move(handlers));
+        return std::make_unique<QtInputPanel>(frame, std::move(handlers));
     }
     std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
         return makeX11WindowReader(allWindows);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <string_view>
 
 #include "main/RenderDiagnosticsFolder.h"
 
@@ -67,6 +68,8 @@ nlohmann::json RenderDiagnostics::Report::toJson() const {
     j["formats"] = jsonMap(formats);
     return j;
 }
+
+bool RenderDiagnostics::switchedOn(const char* value) { return value != nullptr && std::string_view(value) == "1"; }
 
 RenderDiagnostics::RenderDiagnostics(Environment environment) : environment_(std::move(environment)) {}
 

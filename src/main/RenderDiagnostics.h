@@ -16,8 +16,8 @@ namespace quill {
 // A one-shot recorder of frame timing for quality checks. Once the Settings window has been seen
 // and closed again it skips a warm-up, collects frame intervals, callback arrivals, frame work,
 // canvas drawing and stage times for a fixed span, and writes one JSON report into a private
-// folder. The frame loop and the canvas reach it only through `shared`, which this application
-// leaves empty, so every hook is skipped.
+// folder. The frame loop and the canvases reach it only through `shared()`, which stays empty
+// unless the process starts with QUILLMERE_RENDER_DIAGNOSTICS=1, so normally every hook is skipped.
 class RenderDiagnostics final {
 public:
     // The bitmap a canvas role draws into.
@@ -73,8 +73,13 @@ public:
         "actual callback arrival intervals and CPU drawing wall times, not compositor FPS or GPU presentation. "
         "Statistics use bounded retained samples. No content, keys, titles or network telemetry.";
 
-    // Never set in this application: no recorder exists, so no hook records anything.
-    static constexpr RenderDiagnostics* shared = nullptr;
+    static constexpr const char* switchName = "QUILLMERE_RENDER_DIAGNOSTICS";
+
+    // The process's recorder: made at the first call when the switch's value is exactly "1",
+    // else none, for the whole run. Main thread only.
+    static RenderDiagnostics* shared();
+    // Whether a value of the switch turns the recorder on; unset (null) keeps it off.
+    static bool switchedOn(const char* value);
 
     RenderDiagnostics();
     explicit RenderDiagnostics(Environment environment);

@@ -1,6 +1,4 @@
 #include "main/RenderDiagnosticsHooks.h"
-#include "platform/core/MonotonicClock.h"
-
 
 #include <QColorSpace>
 #include <QGuiApplication>
@@ -8,12 +6,22 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QWindow>
+#include <cstdlib>
+#include <memory>
 
 #include "main/RenderDiagnosticsFolder.h"
+#include "platform/core/MonotonicClock.h"
 
 namespace quill {
 
 RenderDiagnostics::RenderDiagnostics() : RenderDiagnostics(RenderDiagnosticsHooks::applicationEnvironment()) {}
+
+RenderDiagnostics* RenderDiagnostics::shared() {
+    // Read once: a recorder lives for the whole run or never.
+    static const std::unique_ptr<RenderDiagnostics> recorder =
+        switchedOn(std::getenv(switchName)) ? std::make_unique<RenderDiagnostics>() : nullptr;
+    return recorder.get();
+}
 
 namespace RenderDiagnosticsHooks {
 

@@ -31,19 +31,29 @@ void SnowSettingsWindow::setContent(QWidget* content) {
 }
 
 void SnowSettingsWindow::setStorageNotice(const QString& text) {
-    if (!storageNotice_) {
+    setNotice(storageNotice_, QStringLiteral("storage-notice"), text);
+}
+
+void SnowSettingsWindow::setCompositorNotice(const QString& text) {
+    setNotice(compositorNotice_, QStringLiteral("compositor-notice"), text);
+}
+
+void SnowSettingsWindow::setNotice(QLabel*& label, const QString& name, const QString& text) {
+    if (!label) {
         if (text.isEmpty()) return;
-        storageNotice_ = new QLabel(this);
-        storageNotice_->setObjectName(QStringLiteral("storage-notice"));
-        storageNotice_->setWordWrap(true);
-        storageNotice_->setTextFormat(Qt::PlainText);
-        storageNotice_->setContentsMargins(12, 4, 12, 6);
-        storageNotice_->setFixedWidth(contentWidth);
-        statusBar()->addWidget(storageNotice_, 1);
+        label = new QLabel(this);
+        label->setObjectName(name);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setContentsMargins(12, 4, 12, 6);
+        label->setFixedWidth(contentWidth);
+        statusBar()->addWidget(label, 1);
         statusBar()->setSizeGripEnabled(false);
     }
-    storageNotice_->setText(text);
-    statusBar()->setVisible(!text.isEmpty());
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    const auto shows = [](const QLabel* l) { return l && !l->text().isEmpty(); };
+    statusBar()->setVisible(shows(storageNotice_) || shows(compositorNotice_));
 }
 
 bool SnowSettingsWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -22,7 +22,10 @@ public:
     // Replaces the content (490 × 626).
     void setContent(QWidget* content);
     // A line at the bottom about a problem with the stored settings; hidden when empty.
+    // Status lines under the content: why settings cannot be saved, why no snow shows. An empty
+    // text hides its line.
     void setStorageNotice(const QString& text);
+    void setCompositorNotice(const QString& text);
 
     std::function<bool()> finishDecorationEditing;
     // Told when the window is about to close (hide).
@@ -33,7 +36,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setNotice(QLabel*& label, const QString& name, const QString& text);
+
     QLabel* storageNotice_ = nullptr;
+    QLabel* compositorNotice_ = nullptr;
 };
 
 }  // namespace quill

@@ -1,6 +1,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -56,16 +57,61 @@ int reportStartupFailure(bool hasDisplay, int& argc, char** argv) {
 int handOver(int& argc, char** argv) {
     QCoreApplication app(argc, argv);
     // The running copy may still be starting up; give it a moment to listen.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        if (quill::ReopenChannel::sendRequest(500)) break;
-        QThread::msleep(100);
+    bool answered = false;
+    for (int attempt = 0; attempt < 20 && !answered; ++attempt) {
+        answered = quill::ReopenChannel::sendRequest(500);
+        if (!answered) QThread::msleep(100);
     }
+    // One line, so that a start from a terminal does not look like it did nothing.
+    std::fputs(answered ? "Quillmere is already running; it opens its Settings window.\n"
+                        : "Quillmere is already running, but it did not answer.\n",
+               stderr);
     return 0;
+}
+
+enum class CommandLine { run, exitOk, exitUsage };
+
+// --help and --version answer and end here, before anything touches a running copy or the
+// display; anything else on the command line is a mistake.
+CommandLine readCommandLine(int& argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmere"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILL_VERSION));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Lets snow fall over the X11 desktop. It lives in the tray; "
+                       "starting it again while it runs opens its Settings window."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QString usage = parser.helpText();
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    if (parsed && parser.isSet(help)) {
+        std::fputs(usage.toLocal8Bit().constData(), stdout);
+        return CommandLine::exitOk;
+    }
+    if (parsed && parser.isSet(version)) {
+        std::printf("quillmere %s\n", QUILL_VERSION);
+        return CommandLine::exitOk;
+    }
+    if (parsed && parser.positionalArguments().isEmpty()) return CommandLine::run;
+    const QString problem = parsed
+                                ? QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first())
+                                : parser.errorText();
+    std::fprintf(stderr, "quillmere: %s\n\n%s", problem.toLocal8Bit().constData(), usage.toLocal8Bit().constData());
+    return CommandLine::exitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    switch (readCommandLine(argc, argv)) {
+        case CommandLine::exitOk:
+            return 0;
+        case CommandLine::exitUsage:
+            return 2;
+        case CommandLine::run:
+            break;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
     const bool hasDisplay = displayAvailable();
 

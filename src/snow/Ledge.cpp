@@ -20,7 +20,10 @@ double Ledge::snowBaseline(double x) const {
     const double base = frame.minY() + 0.6;
     for (const auto& area : capAreas) {
         if (area.minX() <= x && x <= area.maxX() && area.minY() - 1 <= base && base < area.maxY()) {
-            return std::max(base, area.minY() + 8);
+            // Near the top of a usable area (a maximised window under the screen's top edge or a
+            // top panel) the snow stays above the edge, where the area's edge hides it; lowered,
+            // it would cover the window's title.
+            return base < area.minY() + capReach ? frame.minY() : base;
         }
     }
     return base;

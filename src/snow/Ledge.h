@@ -23,7 +23,8 @@ struct Ledge {
     std::vector<Rect> occluders;
     bool isDock = false;
     bool isScreenBottom = false;
-    // The screens' usable areas; snow on an edge at the top of one is lowered into it.
+    // The screens' usable areas; snow is drawn only inside them, so the snow of an edge at the top
+    // of one (a maximised window) stays out of sight rather than over the window's title.
     std::vector<Rect> capAreas;
 
     bool operator==(const Ledge&) const = default;
@@ -32,7 +33,11 @@ struct Ledge {
     bool contains(double x, double margin) const;
     // contains(p.x, margin) and no occluder contains p.
     bool exposes(Point p, double margin) const;
-    // The y of the floor the snow of this ledge is drawn on at x.
+    // Edges this close under the top of a usable area keep their snow above the edge.
+    static constexpr double capReach = 8;
+
+    // The y of the floor the snow of this ledge is drawn on at x: a little over the top edge, or
+    // exactly on it just under the top of a usable area; never inside the window.
     double snowBaseline(double x) const;
 
     // The visible intervals of a window's top edge: inset 10 pt at each end, within a usable area

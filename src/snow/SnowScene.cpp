@@ -8,20 +8,19 @@ namespace quill {
 
 namespace {
 
-std::uint64_t systemSeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
-}
-
 bool atOrAbove(double value, double threshold) { return value >= threshold; }
 
 }  // namespace
 
+std::uint64_t SnowScene::systemSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ static_cast<std::uint64_t>(device());
+}
+
 SnowScene::SnowScene() : SnowScene(systemSeed()) {}
 
-SnowScene::SnowScene(std::uint64_t seed) {
-    // The Christmas state, the decoration model (given the decoration defaults store) and the
-    // visiting characters are created here, in that order, once those models exist.
+SnowScene::SnowScene(std::uint64_t seed, UserDefaults* decorationDefaults) : decorations_(decorationDefaults) {
+    // The visiting characters are created here, once that model exists.
     random_.state = seed;
 }
 
@@ -36,9 +35,11 @@ void SnowScene::setOptions(const SnowOptions& value) {
     if (previous == next) return;
 
     if (previous.christmas && !next.christmas) {
-        // Christmas mode off: the decoration drag mark is cleared once that model exists. Fresh
-        // visiting characters end every walk and forget the stage until the host's next update.
+        // Christmas mode off: every booking ends and its slots go back, the Christmas state
+        // settles and the decoration drag mark is cleared. Fresh visiting characters end every
+        // walk and forget the stage until the host's next update.
         stopChristmas();
+        decorations_.draggingID.reset();
         companions_ = std::make_unique<HolidayCompanions>();
     }
 

@@ -11,6 +11,8 @@
 
 #include "christmas/ChristmasAction.h"
 #include "christmas/ChristmasScene.h"
+#include "decorations/DecorationItem.h"
+#include "decorations/DecorationScene.h"
 #include "decorations/HolidayCompanions.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
@@ -74,8 +76,11 @@ public:
 
     // A scene seeded from the system's random source.
     SnowScene();
-    // The decoration model's defaults store joins the initializer with the decorations.
-    explicit SnowScene(std::uint64_t seed);
+    // `decorationDefaults` is the store the decorations load from and save to (the desktop world's;
+    // none for a demonstration world). It must outlive the scene.
+    explicit SnowScene(std::uint64_t seed, UserDefaults* decorationDefaults = nullptr);
+    // Eight bytes from the system's random source.
+    static std::uint64_t systemSeed();
 
     SnowScene(const SnowScene&) = delete;
     SnowScene& operator=(const SnowScene&) = delete;
@@ -188,10 +193,25 @@ public:
 
     // --- Christmas -----------------------------------------------------------------------------------
 
+    // At most this far apart are the obstacle points sampled along a window decoration: the
+    // clearance a vehicle keeps from a snowman or a decoration.
+    static constexpr double obstacleSpacing = 64;
+
     // Santa's flights, the deliveries and the rewards; changed only through the operations here.
     const ChristmasScene& christmas() const { return christmas_; }
     // The desktop world keeps its rewards in `store` from now on; `store` must outlive the scene.
     void enableDesktopRewards(UserDefaults& store);
+
+    // The one entry for Christmas commands from outside. A delivery books decoration slots for
+    // what the display still lacks, opening a present removes its gift decoration and a reward is
+    // placed as a decoration, before the Christmas state runs the command. Tells whether the
+    // command acted; with Christmas mode off nothing does. `target` is the vehicle's window.
+    bool playChristmas(const ChristmasAction& action, std::optional<LedgeID> target, std::optional<Rect> display);
+
+    // The x positions on the ledge a vehicle keeps clear of: its snowmen, then points along every
+    // decoration on that window. Empty without a ledge.
+    std::vector<double> christmasObstacles(std::optional<LedgeID> ledge) const;
+
     // Where a delivered present comes to rest on the display: near the right end of the first
     // screen bottom that overlaps it, else a fixed spot near its bottom right corner.
     Point deliveryLanding(const Rect& display) const;
@@ -200,6 +220,14 @@ public:
     // on to the scene, never to them.
     HolidayCompanions& companions() { return *companions_; }
     const HolidayCompanions& companions() const { return *companions_; }
+
+    // False for a display's old delivered light string from the moment Santa throws the new one
+    // until it is placed.
+    bool showsDecorationDuringDelivery(const DecorationItem& item) const;
+
+    // After a start: every delivered gift decoration on a current display gets its unopened present
+    // back. Only with Christmas mode on.
+    void restoreDeliveredPresents();
 
     // --- State --------------------------------------------------------------------------------------
 
@@ -213,6 +241,9 @@ public:
     const std::vector<FallingBall>& fallingBalls() const { return fallingBalls_; }
     const std::vector<SnowmanFragment>& snowmanFragments() const { return snowmanFragments_; }
     bool usesDecorationStudio() const { return usesDecorationStudio_; }
+    // The world's decorations, created with it and never replaced.
+    DecorationScene& decorations() { return decorations_; }
+    const DecorationScene& decorations() const { return decorations_; }
     const std::vector<Rect>& pendingDeliveryLights() const { return pendingDeliveryLights_; }
     const std::vector<Rect>& pendingDeliveryGifts() const { return pendingDeliveryGifts_; }
     const std::vector<Rect>& reservedLightDisplays() const { return reservedLightDisplays_; }
@@ -268,8 +299,17 @@ private:
     void advanceFlakes(double h);
     void sprayPuff(Point centre, const SprayPuff& puff);
 
-    // Christmas mode off: every booking ends and the Christmas state settles.
+    // Christmas mode off: every booking ends, its slots go back and the Christmas state settles.
     void stopChristmas();
+    // Books a delivery on a display of the world: false (nothing booked) while one is pending
+    // there, while Santa flies with motion allowed, or when the slots cannot be reserved.
+    bool bookDelivery(const Rect& display);
+    // Turns the deliveries' progress into decorations: the light string, then the gift.
+    void syncDeliveries();
+    // The position of the first equal rectangle in displays.
+    std::optional<int> displayIndexOf(const Rect& display) const;
+    bool isDelivered(const DecorationItem& item, DecorationKind kind, int display) const;
+    void removeDelivered(DecorationKind kind, int display);
 
     void gustStage(double h);
     void searchGust();
@@ -280,8 +320,7 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the decoration model (after usesDecorationStudio) joins
-    // with its own model.
+    // Fields in the order of the model.
     ChristmasScene christmas_;
     bool christmasWindowDrag_ = false;
     std::optional<Rect> christmasDisplay_;
@@ -293,6 +332,7 @@ private:
     std::vector<FallingBall> fallingBalls_;
     std::vector<SnowmanFragment> snowmanFragments_;
     bool usesDecorationStudio_ = true;
+    DecorationScene decorations_;
     std::vector<Rect> pendingDeliveryLights_;
     std::vector<Rect> pendingDeliveryGifts_;
     std::vector<Rect> reservedLightDisplays_;

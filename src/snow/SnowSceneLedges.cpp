@@ -18,10 +18,14 @@ void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
 }  // namespace
 
 void SnowScene::setDisplays(const std::vector<Rect>& list) {
-    // Deliveries and a Santa flight over displays not in the list end. The decoration model
-    // releases the slots reserved on them (counted from both reservation lists before they are
-    // filtered below) once it exists.
+    // Deliveries and a Santa flight over displays not in the list end, and the slots reserved on
+    // them go back, counted from both reservation lists before they are filtered below.
     christmas_.keepDeliveries(list);
+    const auto vanished = [&](const std::vector<Rect>& entries) {
+        return std::count_if(entries.begin(), entries.end(), [&](const Rect& r) { return !holds(list, r); });
+    };
+    decorations_.releaseReservation(
+        static_cast<int>(vanished(reservedLightDisplays_) + vanished(reservedGiftDisplays_)));
     keepOnly(reservedLightDisplays_, list);
     keepOnly(reservedGiftDisplays_, list);
     keepOnly(pendingDeliveryLights_, list);
@@ -111,8 +115,10 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
     for (const Ledge& l : accepted) ids.insert(l.id);
 
     ledges_ = std::move(accepted);
-    // The decoration model forgets decorations on windows in neither ids nor retained here,
-    // whatever the options, once it exists.
+    // Decorations on windows in neither set go, whatever the options.
+    std::set<std::uint32_t> windows(ids.begin(), ids.end());
+    windows.insert(retained.begin(), retained.end());
+    decorations_.forgetWindows(windows);
     if (!options_.accumulation) return;
 
     stackWindows_ = ids;

@@ -32,17 +32,18 @@ void SnowScene::advance(double dt, bool allowsPowderSlides) {
 void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
     time_ += h;
 
-    // Decorations advance here by h, whatever the options, once the decoration model exists.
+    decorations_.advance(h);  // whatever the options
 
     if (options_.christmas) {
         // Flights and deliveries age; occasional flybys go to the display under the pointer, or
-        // the first; the visiting characters walk (standing still without motion). The vehicle and
-        // the delivered decorations join here with their models.
+        // the first; the visiting characters walk (standing still without motion). The vehicle joins
+        // here with its model. What the deliveries brought becomes decorations last.
         const std::optional<Rect> display = christmasDisplay_   ? christmasDisplay_
                                             : displays_.empty() ? std::nullopt
                                                                 : std::optional(displays_[0]);
         christmas_.advance(h, options_, allowsDecorativeMotion_, display);
         companions_->advance(h, allowsDecorativeMotion_);
+        syncDeliveries();
     }
 
     advanceSnowmen(h);

@@ -102,8 +102,12 @@ harness_start() {
     n=$(harness_free_display) || harness_fail "no free display number"
     export DISPLAY=":$n"
     # HARNESS_XVFB_ARGS: more server arguments, e.g. "-extension MIT-SHM" for a server without shared memory.
+    # HARNESS_DEPTH: the screens' default depth (24 unless given); HARNESS_X_SCREENS: how many X
+    # screens of that size the server has (1 unless given; each gets its own compositor).
+    local screens=() s
+    for ((s = 0; s < ${HARNESS_X_SCREENS:-1}; s++)); do screens+=(-screen "$s" "${size}x${HARNESS_DEPTH:-24}"); done
     # shellcheck disable=SC2086
-    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp -noreset ${HARNESS_XVFB_ARGS:-} >"$HARNESS_DIR/xvfb.log" 2>&1 &
+    Xvfb "$DISPLAY" "${screens[@]}" -nolisten tcp -noreset ${HARNESS_XVFB_ARGS:-} >"$HARNESS_DIR/xvfb.log" 2>&1 &
     harness_track $!
     harness_wait_for 10 xprop -root -len 0 _NET_SUPPORTED || harness_fail "Xvfb did not start on $DISPLAY"
     HARNESS_WIDTH=${size%x*}
@@ -157,6 +161,13 @@ harness_start_compositor() {
     xcompmgr >"$HARNESS_DIR/xcompmgr.log" 2>&1 &
     HARNESS_COMPOSITOR_PID=$!
     harness_track $!
+    local s
+    HARNESS_SCREEN_COMPOSITOR_PIDS=()
+    for ((s = 1; s < ${HARNESS_X_SCREENS:-1}; s++)); do
+        xcompmgr -d "$DISPLAY.$s" >"$HARNESS_DIR/xcompmgr.$s.log" 2>&1 &
+        HARNESS_SCREEN_COMPOSITOR_PIDS+=($!)
+        harness_track $!
+    done
     sleep 0.5
 }
 

@@ -42,43 +42,40 @@ read -r sx sy sw sh < <(harness_geometry "$settings")
 # the columns $3...$4, taking only the first run of rows that holds some ($5: that run's index).
 find_colour() {
     local file=$1 colour=$2 from=$3 to=$4 run=${5:-0}
-    convert "$file" -depth 8 txt:- | python3 -c '
-import sys, re
-colour = tuple(int(v) for v in sys.argv[1].split(","))
-lo, hi, want = int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-rows = {}
-for line in sys.stdin:
-    m = re.match(r"(\d+),(\d+): \((\d+),(\d+),(\d+)", line)
-    if not m: continue
-    x, y, r, g, b = (int(v) for v in m.groups())
-    if lo <= x <= hi and (r, g, b) == colour:
-        rows.setdefault(y, []).append(x)
-runs, last = [], None
-for y in sorted(rows):
-    if last is None or y > last + 1: runs.append([])
-    runs[-1].append(y)
-    last = y
-runs = [r for r in runs if len(r) >= 4]
-if len(runs) <= want: sys.exit(1)
-ys = runs[want]
-xs = [x for y in ys for x in rows[y]]
-print(min(xs), max(xs), ys[0], ys[-1])
-' "$colour" "$from" "$to" "$run"
+    convert "$file" +transparent "rgb($colour)" sparse-color:- | tr ' ' '\n' | awk -F, -v lo="$from" -v hi="$to" -v want="$run" '
+        $1 >= lo && $1 <= hi { n[$2]++; if (!($2 in x0) || $1 < x0[$2]) x0[$2] = $1; if ($1 > x1[$2]) x1[$2] = $1 }
+        END {
+            # Runs of consecutive rows holding the colour, top to bottom; short runs are stray pixels.
+            runs = 0; prev = -2
+            for (y = 0; y < 10000; y++) {
+                if (!(y in n)) continue
+                if (y != prev + 1) { runs++; start[runs] = y; lo_x[runs] = 1e9; hi_x[runs] = -1 }
+                end[runs] = y; prev = y
+                if (x0[y] < lo_x[runs]) lo_x[runs] = x0[y]
+                if (x1[y] > hi_x[runs]) hi_x[runs] = x1[y]
+            }
+            k = 0
+            for (r = 1; r <= runs; r++) {
+                if (end[r] - start[r] < 3) continue
+                if (k++ == want) { print lo_x[r], hi_x[r], start[r], end[r]; exit 0 }
+            }
+            exit 1
+        }'
 }
 
 shot_settings() { import -window "$settings" "$1"; }
 
-# Mean share of white pixels on the desktop left and right of Settings, over a few pictures.
+# Mean share of white pixels on the desktop left and right of Settings, over $1 pictures (4).
 falling_snow() {
-    local total=0 i f left right
-    for i in 1 2 3 4 5; do
+    local total=0 i left right shots=${1:-4}
+    for ((i = 0; i < shots; i++)); do
         harness_screenshot "$HARNESS_DIR/desk.png"
         left=$(harness_white_fraction "$HARNESS_DIR/desk.png" 0 0 $((sx - 20)) 700)
         right=$(harness_white_fraction "$HARNESS_DIR/desk.png" $((sx + sw + 20)) 0 $((1024 - sx - sw - 20)) 700)
         total=$(awk -v t="$total" -v a="$left" -v b="$right" 'BEGIN { print t + a + b }')
         sleep 0.3
     done
-    awk -v t="$total" 'BEGIN { printf "%.6f\n", t / 10 }'
+    awk -v t="$total" -v n="$shots" 'BEGIN { printf "%.6f\n", t / (2 * n) }'
 }
 
 before=$(falling_snow)
@@ -118,7 +115,9 @@ read -r fx0 fx1 fy0 fy1 < <(find_colour "$HARNESS_DIR/heavy.png" "$accent" 10 60
 xdotool mousemove --window "$settings" $(((fx0 + fx1) / 2)) $(((fy0 + fy1) / 2)) click 1
 harness_wait_for 5 bash -c "python3 -c 'import json,sys; sys.exit(json.loads(json.load(open(sys.argv[1]))[\"snow-options-v1\"])[\"fallingSnow\"])' \"$XDG_CONFIG_HOME/quillmere/defaults.json\"" ||
     harness_fail "falling snow off was not stored: $(stored)"
-sleep 6  # flakes in the air fall out
+# The flakes in the air fall out.
+snow_stopped() { harness_compare "$(falling_snow 1)" "<" 0.0003; }
+for _ in $(seq 1 20); do snow_stopped && break; done
 off=$(falling_snow)
 harness_log "falling snow: $off after switching it off"
 harness_compare "$off" "<" 0.0003 || harness_fail "snow still falls on the desktop ($off)"

@@ -254,14 +254,23 @@ TEST_F(AppControllerTest, EscapeIsOfferedToTheHandlerFirst) {
     EXPECT_EQ(offered, 1);
 }
 
-TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTip) {
+TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTipAndInSettings) {
+    SnowSettingsWindow* window = controller->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    auto notice = [&] {
+        const auto* label = window->findChild<QLabel*>(QStringLiteral("compositor-notice"));
+        return label && label->isVisibleTo(window) ? label->text() : QString();
+    };
+    EXPECT_EQ(notice(), "");
     desktop->compositor = false;
     desktop->observers.compositorChanged(false);
     EXPECT_EQ(controller->statusItem()->toolTip(), AppController::compositorMissingNotice());
+    EXPECT_EQ(notice(), AppController::compositorMissingNotice());
     EXPECT_FALSE(controller->desktop().isOpen());
     desktop->compositor = true;
     desktop->observers.compositorChanged(true);
     EXPECT_EQ(controller->statusItem()->toolTip(), "Quillmere");
+    EXPECT_EQ(notice(), "");
     EXPECT_TRUE(controller->desktop().isOpen());
 }
 
@@ -283,6 +292,21 @@ TEST_F(AppControllerTest, SnowPlaySwitchInSettingsGoesThroughTheController) {
     controller->togglePause();
     EXPECT_FALSE(play->isEnabled());
     EXPECT_FALSE(play->isChecked());
+}
+
+TEST_F(AppControllerTest, KeysShownInTheStatusMenuWorkWhileItIsOpen) {
+    SnowSettingsWindow* window = controller->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_Period, Qt::ControlModifier);
+    QCoreApplication::sendEvent(controller->statusMenu(), &other);
+    EXPECT_FALSE(window->isVisible());
+    QKeyEvent shown(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier);
+    QCoreApplication::sendEvent(controller->statusMenu(), &shown);
+    EXPECT_TRUE(shown.isAccepted());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller->tab(), SettingsTab::snow);
 }
 
 }  // namespace

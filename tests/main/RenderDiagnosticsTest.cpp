@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWindow>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,8 +20,6 @@ namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
-
-static_assert(RenderDiagnostics::shared == nullptr, "the application never records");
 
 // A recorder on a hand-driven clock whose Settings window the test opens and closes.
 struct Harness {
@@ -167,6 +166,21 @@ TEST(RenderDiagnostics, DropsAReportThatCannotBeEncoded) {
     h.frame();
     EXPECT_TRUE(h.recorder.finished());
     EXPECT_TRUE(h.written.empty());
+}
+
+// Only the exact value "1" turns the recorder on; this test process is started without it.
+TEST(RenderDiagnostics, SwitchedOnOnlyByOne) {
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true}, Case{" 1", false},
+                         Case{"1 ", false}, Case{"yes", false}, Case{"true", false}, Case{"11", false}}) {
+        EXPECT_EQ(RenderDiagnostics::switchedOn(c.value), c.on) << (c.value ? c.value : "unset");
+    }
+    if (!RenderDiagnostics::switchedOn(std::getenv(RenderDiagnostics::switchName))) {
+        EXPECT_EQ(RenderDiagnostics::shared(), nullptr);
+    }
 }
 
 TEST(RenderDiagnostics, MeasureOnlyRunsItsBody) {

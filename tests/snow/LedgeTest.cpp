@@ -41,14 +41,24 @@ TEST(Ledge, ExposesUsesHalfOpenOccluders) {
     EXPECT_FALSE(l.exposes({12, 99}, 5));   // inside the span but within the margin
 }
 
-TEST(Ledge, SnowBaseline) {
+TEST(Ledge, SnowBaselineNeverLiesInsideTheWindow) {
     const Rect usable{0, 25, 1440, 875};
-    EXPECT_DOUBLE_EQ(window({100, 27, 400, 300}, {}, {}, {usable}).snowBaseline(200), 33);
-    EXPECT_DOUBLE_EQ(window({100, 45, 400, 300}, {}, {}, {usable}).snowBaseline(200), 45.6);
-    // 1.6 pt above the area still counts, further up not; an x outside the area never counts.
-    EXPECT_DOUBLE_EQ(window({100, 23.4, 400, 300}, {}, {}, {usable}).snowBaseline(200), 33);
-    EXPECT_DOUBLE_EQ(window({100, 23, 400, 300}, {}, {}, {usable}).snowBaseline(200), 23.6);
-    EXPECT_DOUBLE_EQ(window({100, 27, 400, 300}, {}, {}, {usable}).snowBaseline(1500), 27.6);
+    struct Case {
+        Rect window;
+        double x;
+        double expect;
+    };
+    const Case cases[] = {
+        {{100, 25, 400, 300}, 200, 25},      // at the area's top (maximised): on the edge, hidden
+        {{100, 23.4, 400, 300}, 200, 23.4},  // 1.6 pt above the area still counts
+        {{100, 31, 400, 300}, 200, 31},      // a little under the area's top
+        {{100, 33, 400, 300}, 200, 33.6},    // far enough down: the usual floor
+        {{100, 23, 400, 300}, 200, 23.6},    // further up: not in the area
+        {{100, 27, 400, 300}, 1500, 27.6},   // an x outside the area
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(window(c.window, {}, {}, {usable}).snowBaseline(c.x), c.expect) << c.window.minY();
+    }
     EXPECT_DOUBLE_EQ(window({100, 27, 400, 300}, {}).snowBaseline(200), 27.6);
 }
 

@@ -10,6 +10,8 @@ struct SnowSceneProbe {
     static std::vector<SnowStack>& stacks(SnowScene& s) { return s.stacks_; }
     static std::vector<SnowmanFragment>& fragments(SnowScene& s) { return s.snowmanFragments_; }
     static std::vector<FallingBall>& balls(SnowScene& s) { return s.fallingBalls_; }
+    static std::vector<Rect>& reservedLightDisplays(SnowScene& s) { return s.reservedLightDisplays_; }
+    static std::vector<Rect>& reservedGiftDisplays(SnowScene& s) { return s.reservedGiftDisplays_; }
     static void advanceSpills(SnowScene& s, double h) { s.advanceSpills(h); }
     static void breakSnowman(SnowScene& s, int index, Point impact, Point velocity) {
         s.breakSnowman(index, impact, velocity);

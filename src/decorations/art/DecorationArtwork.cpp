@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "decorations/ChristmasLightLayout.h"
+#include "decorations/art/DecorationPictureCache.h"
 #include "decorations/art/DecorationSprites.h"
 #include "platform/gfx/GraphicsContext.h"
 
@@ -51,7 +52,9 @@ void lightString(const DecorationItem& item, double time, bool animated, Graphic
     }
 }
 
-void treeTrimmings(const DecorationItem& item, GraphicsContext& context) {
+}  // namespace
+
+void drawTreeTrimmings(const DecorationItem& item, GraphicsContext& context) {
     if (item.treeLights) {
         for (int k = 0; k < 12; ++k) {
             const int r = k / 4;
@@ -75,6 +78,8 @@ void treeTrimmings(const DecorationItem& item, GraphicsContext& context) {
     }
     if (item.treeStar) star({0, -100}, 9, context);
 }
+
+namespace {
 
 // The sheet's picture stretched over the kind's box.
 void drawCell(const QImage& image, DecorationKind kind, GraphicsContext& context) {
@@ -118,6 +123,11 @@ void selection(const DecorationItem& item, Point at, GraphicsContext& context) {
         dot(at.x - half, at.y);
         dot(at.x + half, at.y);
     }
+}
+
+DecorationPictureCache& pictures() {
+    static DecorationPictureCache cache;
+    return cache;
 }
 
 // Each kind sways with its own phase: the length of its stored name.
@@ -181,31 +191,42 @@ void draw(const DecorationItem& item, Point at, double time, double wind, bool a
     {
         GraphicsContext::StateGuard guard(context);
         context.translate(at.x, at.y);
-        context.scale(s, s);
         const DecorationKind kind = item.kind;
         if (kind == DecorationKind::lights) {
+            context.scale(s, s);
             lightString(item, time, animated, context);
         } else {
+            double sway = 0;
             if (animated) {
                 // NaN wind stays still rather than spoiling the transform.
                 const double amplitude = std::abs(wind) / 8000;
                 const double limited = amplitude < swayLimit ? amplitude : std::isnan(amplitude) ? 0 : swayLimit;
-                context.rotate(std::sin(1.5 * time + swayPhase(kind)) * limited);
+                sway = std::sin(1.5 * time + swayPhase(kind)) * limited;
             }
             const QImage* cell = sprites.find(kind);
-            if (kind == DecorationKind::tree) {
-                if (cell) {
-                    drawCell(*cell, kind, context);
-                } else {
-                    drawTreeBody(context);
-                }
-                treeTrimmings(item, context);
-            } else if (cell) {
-                drawCell(*cell, kind, context);
-                if (kind == DecorationKind::snowGlobe && animated && globeTime > 0) globeSwirl(globeTime, context);
-                if (kind == DecorationKind::candle && animated) candleGlow(time, context);
+            const bool shaken = kind == DecorationKind::snowGlobe && animated && globeTime > 0;
+            if (cell == nullptr && !shaken && pictures().draw(item, s, sway + rocking(kind, time, animated), context)) {
+                // The kept still picture; what moves by itself goes over it.
+                context.scale(s, s);
+                context.rotate(sway);
+                drawShapeMotion(kind, time, animated, context);
             } else {
-                drawShape(kind, time, animated, globeTime, context);
+                context.scale(s, s);
+                context.rotate(sway);
+                if (kind == DecorationKind::tree) {
+                    if (cell) {
+                        drawCell(*cell, kind, context);
+                    } else {
+                        drawTreeBody(context);
+                    }
+                    drawTreeTrimmings(item, context);
+                } else if (cell) {
+                    drawCell(*cell, kind, context);
+                    if (kind == DecorationKind::snowGlobe && animated && globeTime > 0) globeSwirl(globeTime, context);
+                    if (kind == DecorationKind::candle && animated) candleGlow(time, context);
+                } else {
+                    drawShape(kind, time, animated, globeTime, context);
+                }
             }
         }
     }

@@ -49,13 +49,16 @@ void strokeEllipse(const Rect& rect, const Rgba& color, double width, GraphicsCo
 }
 
 // The shapes below draw in a state of their own, so colours and line styles need no resetting.
-void candle(double time, bool animated, GraphicsContext& context) {
+void candleBody(GraphicsContext& context) {
     fillRounded({-13, -4, 26, 5}, gold, context);
     fillShadedRounded({-6, -39, 12, 36}, red, context);
     strokeLine({-3, -34}, {-3, -9}, {1, 0.45, 0.43, 1}, 2, context);
     context.setAlpha(0.13);
     fillHighlightedEllipse({-14, -65, 28, 30}, gold, context);
     context.setAlpha(1);
+}
+
+void candleFlame(double time, bool animated, GraphicsContext& context) {
     const double tip = animated ? 1.3 * std::sin(5.7 * time) : 0;
     const std::array<Point, 4> flame{Point{tip, -57}, Point{-5, -47}, Point{0, -41}, Point{5, -47}};
     fillPolygon(flame, gold, context);
@@ -159,24 +162,25 @@ void snowGlobe(bool animated, double globeTime, GraphicsContext& context) {
     strokePolyline(glint, cream, 2, context);
 }
 
-void cocoa(double time, bool animated, GraphicsContext& context) {
+// The star on the mug is drawn with the body: the steam rises well above it.
+void cocoaBody(GraphicsContext& context) {
     strokeEllipse({10, -28, 17, 18}, red, 5, context);
     fillShadedRounded({-20, -34, 36, 33}, red, context);
     fillEllipse({-19, -36, 34, 8}, cream, context);
     fillEllipse({-16, -34, 28, 5}, {0.29, 0.17, 0.12, 1}, context);
-    if (animated) {
-        context.setAlpha(0.27);
-        const double sway = 1.3 * time;
-        strokeLine({-10, -41}, {-10 + 3 * std::sin(sway), -53}, cream, 2, context);
-        strokeLine({-2, -41}, {-2 + 3 * std::sin(sway + 2), -53}, cream, 2, context);
-        strokeLine({6, -41}, {6 + 3 * std::sin(sway + 4), -53}, cream, 2, context);
-        context.setAlpha(1);
-    }
     star({-2, -18}, 7, context);
 }
 
-void boat(double time, bool animated, GraphicsContext& context) {
-    if (animated) context.rotate(0.04 * std::sin(1.2 * time));
+void cocoaSteam(double time, GraphicsContext& context) {
+    context.setAlpha(0.27);
+    const double sway = 1.3 * time;
+    strokeLine({-10, -41}, {-10 + 3 * std::sin(sway), -53}, cream, 2, context);
+    strokeLine({-2, -41}, {-2 + 3 * std::sin(sway + 2), -53}, cream, 2, context);
+    strokeLine({6, -41}, {6 + 3 * std::sin(sway + 4), -53}, cream, 2, context);
+    context.setAlpha(1);
+}
+
+void boat(GraphicsContext& context) {
     const std::array<Point, 4> hull{Point{-25, -17}, Point{25, -17}, Point{14, -2}, Point{-15, -2}};
     fillPolygon(hull, red, context);
     strokeLine({0, -18}, {0, -56}, gold, 2, context);
@@ -239,7 +243,11 @@ void drawTreeBody(GraphicsContext& context) {
     }
 }
 
-void drawShape(DecorationKind kind, double time, bool animated, double globeTime, GraphicsContext& context) {
+double rocking(DecorationKind kind, double time, bool animated) {
+    return kind == DecorationKind::boat && animated ? 0.04 * std::sin(1.2 * time) : 0;
+}
+
+void drawStillShape(DecorationKind kind, GraphicsContext& context) {
     GraphicsContext::StateGuard guard(context);
     switch (kind) {
         case DecorationKind::tree:
@@ -248,7 +256,7 @@ void drawShape(DecorationKind kind, double time, bool animated, double globeTime
         case DecorationKind::lights:
             break;  // drawn from its layout, never as a shape
         case DecorationKind::candle:
-            candle(time, animated, context);
+            candleBody(context);
             break;
         case DecorationKind::redBauble:
             bauble(red, context);
@@ -284,15 +292,32 @@ void drawShape(DecorationKind kind, double time, bool animated, double globeTime
             drawHat(SnowmanStyle::Hat::santa, {0, -3}, 22, context);
             break;
         case DecorationKind::snowGlobe:
-            snowGlobe(animated, globeTime, context);
+            snowGlobe(false, 0, context);
             break;
         case DecorationKind::cocoa:
-            cocoa(time, animated, context);
+            cocoaBody(context);
             break;
         case DecorationKind::boat:
-            boat(time, animated, context);
+            boat(context);
             break;
     }
+}
+
+void drawShapeMotion(DecorationKind kind, double time, bool animated, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    if (kind == DecorationKind::candle) candleFlame(time, animated, context);
+    if (kind == DecorationKind::cocoa && animated) cocoaSteam(time, context);
+}
+
+void drawShape(DecorationKind kind, double time, bool animated, double globeTime, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    if (kind == DecorationKind::snowGlobe) {
+        snowGlobe(animated, globeTime, context);
+        return;
+    }
+    context.rotate(rocking(kind, time, animated));
+    drawStillShape(kind, context);
+    drawShapeMotion(kind, time, animated, context);
 }
 
 }  // namespace quill::DecorationArtwork

@@ -195,9 +195,12 @@ void FileDefaults::load() {
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxFileSize) {
         fd.reset();
-        if (target) {
+        // Something other than a file at the end of a link (a folder, say) is the user's own
+        // business elsewhere: it is neither moved nor replaced.
+        if (target && (*target == path_ || S_ISREG(st.st_mode))) {
             keepAside(*target);
         } else {
+            values_.clear();
             writesEnabled_ = false;
         }
         return;

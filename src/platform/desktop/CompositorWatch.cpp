@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/desktop/OverlayWindow.h"
 #include "platform/x11/X11.h"
 
 namespace quill {
@@ -16,10 +17,12 @@ CompositorWatch::CompositorWatch(QObject* parent) : QObject(parent) {
     timer_.start();
 }
 
-bool CompositorWatch::query() const {
+bool screenComposites(int screenNumber) {
     xcb_connection_t* c = x11::connection();
     if (!c) return true;  // not on X11: the platform composites or has no such notion
-    const std::string name = "_NET_WM_CM_S" + std::to_string(x11::defaultScreenNumber());
+    // Without a visual with alpha every snow window would be opaque: as bad as no compositor.
+    if (!hasAlphaVisual(screenNumber)) return false;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screenNumber);
     const std::uint32_t selection = x11::atom(name.c_str());
     if (!selection) return false;
     auto* reply = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
@@ -28,6 +31,8 @@ bool CompositorWatch::query() const {
     std::free(reply);
     return owned;
 }
+
+bool CompositorWatch::query() const { return screenComposites(x11::defaultScreenNumber()); }
 
 void CompositorWatch::poll() {
     const bool now = query();

@@ -4,7 +4,10 @@
 #include <xcb/xcb.h>
 
 #include <QShowEvent>
+#include <QSurfaceFormat>
+#include <cstdlib>
 
+#include "platform/desktop/CompositorWatch.h"
 #include "platform/x11/X11.h"
 
 namespace quill {
@@ -29,16 +32,78 @@ OverlayWindow::OverlayWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Quillmere"));
 }
 
-void OverlayWindow::placeOn(const QRect& rootRect) { setGeometry(rootRect); }
+bool createWithAlphaVisual(QWidget& widget) {
+    if (!widget.testAttribute(Qt::WA_WState_Created)) {
+        // The toolkit's window takes the default format when it is made, here and nowhere else.
+        const QSurfaceFormat saved = QSurfaceFormat::defaultFormat();
+        QSurfaceFormat argb = saved;
+        argb.setRedBufferSize(8);
+        argb.setGreenBufferSize(8);
+        argb.setBlueBufferSize(8);
+        argb.setAlphaBufferSize(8);
+        QSurfaceFormat::setDefaultFormat(argb);
+        widget.winId();
+        QSurfaceFormat::setDefaultFormat(saved);
+    }
+    xcb_connection_t* c = x11::connection();
+    if (!c) return true;
+    const auto id = static_cast<xcb_window_t>(widget.winId());
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    const bool alpha = geometry && geometry->depth == 32;
+    std::free(geometry);
+    return alpha;
+}
+
+bool hasAlphaVisual(int screenNumber) {
+    xcb_connection_t* c = x11::connection();
+    if (!c) return true;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) xcb_screen_next(&screens);
+    if (!screens.rem) return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem; xcb_depth_next(&depths)) {
+        if (depths.data->depth != 32) continue;
+        for (auto v = xcb_depth_visuals_iterator(depths.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
+                v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void OverlayWindow::placeOn(const QRect& rootRect, QScreen* screen) {
+    if (screen && screen != this->screen()) setScreen(screen);
+    setGeometry(rootRect);
+}
 
 quint32 OverlayWindow::nativeId() const {
     return testAttribute(Qt::WA_WState_Created) ? static_cast<quint32>(winId()) : 0;
 }
 
 void OverlayWindow::present() {
-    winId();  // creates the native window so the hints are in place before it is mapped
+    // Creates the native window so the hints are in place before it is mapped.
+    const bool alpha = createWithAlphaVisual(*this);
     applyHints(false);
+    // The default screen's compositor is watched by the caller; another X screen is checked here.
+    // Where nobody composites, the window would paint black over the whole screen.
+    if (!alpha || !screenComposites(xScreenNumber())) return;
     show();
+}
+
+int OverlayWindow::xScreenNumber() const {
+    xcb_connection_t* c = x11::connection();
+    const std::uint32_t window = nativeId();
+    if (!c || !window) return x11::defaultScreenNumber();
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree) return x11::defaultScreenNumber();
+    const xcb_window_t root = tree->root;
+    std::free(tree);
+    int n = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++n) {
+        if (it.data->root == root) return n;
+    }
+    return x11::defaultScreenNumber();
 }
 
 void OverlayWindow::showEvent(QShowEvent* event) {

@@ -2,7 +2,19 @@
 
 #include <QWidget>
 
+class QScreen;
+
 namespace quill {
+
+// Creates the native window of a translucent top-level widget with a 32-bit visual that has
+// alpha. On a server whose default depth is 16 or 30 bits the toolkit would otherwise ask for
+// that depth's channel sizes, find no such visual with alpha and settle for the screen's opaque
+// one, which paints black over everything. False when the window has no alpha channel anyway.
+bool createWithAlphaVisual(QWidget& widget);
+
+// Whether X screen `screenNumber` offers a 32-bit TrueColor visual with 8-bit channels, the
+// one translucent windows need. True when not on X11.
+bool hasAlphaVisual(int screenNumber);
 
 // A borderless, transparent window that floats over every other window on every desktop, stays
 // out of the taskbar and pager, never takes focus and lets every click through to what lies
@@ -12,9 +24,11 @@ class OverlayWindow : public QWidget {
 public:
     explicit OverlayWindow(QWidget* parent = nullptr);
 
-    // Places the window on a rectangle in root coordinates.
-    void placeOn(const QRect& rootRect);
-    // Shows the window without activating it and applies the window-manager hints.
+    // Places the window on a rectangle in root coordinates of `screen`'s X screen (when given; a
+    // server may run several X screens, each with its own root).
+    void placeOn(const QRect& rootRect, QScreen* screen = nullptr);
+    // Shows the window without activating it and applies the window-manager hints; it stays
+    // hidden on an X screen that cannot show it translucent.
     void present();
 
     // X11 window id, 0 before the native window exists.
@@ -25,6 +39,7 @@ protected:
 
 private:
     void applyHints(bool mapped);
+    int xScreenNumber() const;
 };
 
 }  // namespace quill

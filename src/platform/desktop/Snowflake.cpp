@@ -7,11 +7,11 @@
 
 namespace quill {
 
-QPixmap snowflakePixmap(int size, const QColor& color) {
+QImage snowflakeImage(int size, const QColor& color) {
     size = std::max(8, size);
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPen pen(color, std::max(1.0, size / 14.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
@@ -33,7 +33,28 @@ QPixmap snowflakePixmap(int size, const QColor& color) {
         p.drawPath(path);
         p.restore();
     }
-    return pixmap;
+    return image;
+}
+
+QPixmap snowflakePixmap(int size, const QColor& color) { return QPixmap::fromImage(snowflakeImage(size, color)); }
+
+QImage snowflakeBadge(int size) {
+    size = std::max(16, size);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double s = size / 64.0;
+    QLinearGradient sky(0, 0, 0, size);
+    sky.setColorAt(0, QColor(86, 150, 220));
+    sky.setColorAt(1, QColor(38, 84, 160));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(0, 0, size, size).adjusted(s, s, -s, -s), 14 * s, 14 * s);
+    p.fillPath(shape, sky);
+    const int flake = static_cast<int>(std::lround(48 * s));
+    const int inset = (size - flake) / 2;
+    p.drawImage(inset, inset, snowflakeImage(flake, Qt::white));
+    return image;
 }
 
 QIcon snowflakeIcon(const QColor& color) {

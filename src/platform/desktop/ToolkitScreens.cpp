@@ -2,17 +2,15 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace quill {
 
-ScreenLayout currentScreenLayout() {
+namespace {
+
+std::vector<RawScreen> rawToolkitScreens(const QList<QScreen*>& screens) {
     std::vector<RawScreen> raw;
-    std::size_t primaryIndex = 0;
-    const auto screens = QGuiApplication::screens();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    for (qsizetype i = 0; i < screens.size(); ++i) {
-        const QScreen* s = screens[i];
-        if (s == primary) primaryIndex = static_cast<std::size_t>(i);
+    for (const QScreen* s : screens) {
         // A scaled screen keeps its device-pixel origin; only distances from it are scaled.
         const double dpr = s->devicePixelRatio();
         const QRect g = s->geometry();
@@ -22,7 +20,31 @@ ScreenLayout currentScreenLayout() {
             Rect(g.x() + (a.x() - g.x()) * dpr, g.y() + (a.y() - g.y()) * dpr, a.width() * dpr, a.height() * dpr),
             s->refreshRate(), dpr});
     }
-    return makeScreenLayout(raw, primaryIndex);
+    return raw;
+}
+
+std::size_t primaryIndexOf(const QList<QScreen*>& screens) {
+    const auto found = std::find(screens.begin(), screens.end(), QGuiApplication::primaryScreen());
+    return found == screens.end() ? 0 : static_cast<std::size_t>(found - screens.begin());
+}
+
+}  // namespace
+
+ScreenLayout currentScreenLayout() {
+    const auto screens = QGuiApplication::screens();
+    return makeScreenLayout(rawToolkitScreens(screens), primaryIndexOf(screens));
+}
+
+QScreen* toolkitScreenFor(const ScreenInfo& screen) {
+    const auto screens = QGuiApplication::screens();
+    const auto raw = rawToolkitScreens(screens);
+    const std::size_t primary = primaryIndexOf(screens);
+    const auto order = layoutOrder(raw, primary);
+    const auto layout = makeScreenLayout(raw, primary);
+    for (std::size_t i = 0; i < layout.screens.size() && i < order.size(); ++i) {
+        if (layout.screens[i].identifier == screen.identifier) return screens[static_cast<qsizetype>(order[i])];
+    }
+    return nullptr;
 }
 
 Point rootPointFromToolkit(double x, double y) {

@@ -9,8 +9,8 @@ class QSystemTrayIcon;
 
 namespace quill {
 
-// The status item: a snowflake in the panel's tray with a tool tip and a menu. Where no tray
-// host runs, nothing is shown and `isVisible()` stays false.
+// The status item: a snowflake in the panel's tray with a tool tip and a menu whose shown keys
+// work while it is open. Where no tray host runs, nothing is shown and `isVisible()` stays false.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +24,19 @@ public:
     QString toolTip() const;
     void show();
     bool isVisible() const;
-    // A passing notification from the icon; nothing where no tray host runs.
+    // A notification from the icon (the desktop's notification service, else a balloon beside it);
+    // nothing while no tray shows the icon.
     void showMessage(const QString& title, const QString& text);
 
+    static constexpr int messageMs = 15'000;
+    static constexpr int dockWaitMs = 5'000;
+    static constexpr int dockPollMs = 250;
+
 private:
+    void showMessageWhenDocked(const QString& title, const QString& text, int waitedMs);
+
     std::unique_ptr<QSystemTrayIcon> icon_;
+    QObject* shortcuts_;
 };
 
 }  // namespace quill

@@ -263,6 +263,11 @@ AffineTransform GraphicsContext::transform() const {
     return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
 }
 
+AffineTransform GraphicsContext::deviceTransform() const {
+    const QTransform& t = painter_->deviceTransform();
+    return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()};
+}
+
 // MARK: path
 
 void GraphicsContext::beginPath() { path_.clear(); }

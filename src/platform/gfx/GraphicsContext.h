@@ -73,6 +73,8 @@ public:
     void rotate(double radians);
     void concat(const AffineTransform& transform);
     AffineTransform transform() const;
+    // User space to the surface's pixels: the transform with the surface's pixel ratio applied.
+    AffineTransform deviceTransform() const;
 
     // The current path. Filling, stroking and clipping consume it.
     void beginPath();

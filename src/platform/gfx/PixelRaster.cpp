@@ -107,7 +107,7 @@ void fillEllipse(const PixelSurface& s, const AffineTransform& map, const Rgba& 
     const double qbPerY = 2 * (ia * ic + ib * id);
     const double qcPerY2 = ic * ic + id * id;
     const double half = 0.5 / qa;
-    const Source full = source(paint, 1);
+    const std::uint32_t full = packed(source(paint, 1));
     for (int y = y0; y < y1; ++y) {
         std::array<double, scanlines> left, right;
         double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -143,14 +143,16 @@ void fillEllipse(const PixelSurface& s, const AffineTransform& map, const Rgba& 
         forEachRun(s, y, first, last, [&](int from, int to) {
             for (int x = from; x < to; ++x) {
                 if (x >= solidFirst && x < solidLast) {
-                    over(row[x], full);
+                    overPacked(row[x], full);
                     continue;
                 }
                 double covered = 0;
                 for (int k = 0; k < scanlines; ++k) {
                     covered += std::max(std::min(right[k], x + 1.0) - std::max(left[k], static_cast<double>(x)), 0.0);
                 }
-                if (covered > 0) blend(row[x], paint, covered / scanlines);
+                const auto level =
+                    static_cast<std::uint32_t>(std::min(covered, 1.0 * scanlines) * (255.0 / scanlines) + 0.5);
+                if (level > 0) overPacked(row[x], scaledPacked(full, level));
             }
         });
     }
@@ -178,6 +180,7 @@ void strokeLine(const PixelSurface& s, const AffineTransform& map, Point from, P
     }
     const double vx = q.x - p.x, vy = q.y - p.y;
     const double length2 = vx * vx + vy * vy;
+    const std::uint32_t full = packed(source(paint, 1));
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = s.bits + y * s.stride;
         const double cy = y + 0.5;
@@ -190,7 +193,8 @@ void strokeLine(const PixelSurface& s, const AffineTransform& map, Point from, P
                 const double distance = std::sqrt(ex * ex + ey * ey);
                 // The part of a pixel-wide window around the centre that the band of the line covers.
                 const double coverage = std::min(distance + 0.5, half) - std::max(distance - 0.5, -half);
-                if (coverage > 0) blend(row[x], paint, std::min(coverage, 1.0));
+                const auto level = static_cast<std::uint32_t>(std::clamp(coverage, 0.0, 1.0) * 255 + 0.5);
+                if (level > 0) overPacked(row[x], scaledPacked(full, level));
             }
         });
     }

@@ -55,6 +55,11 @@ QColor secondaryText() {
                   (text.blue() * 3 + window.blue() * 2) / 5);
 }
 
+QColor dimmedUnless(QColor color, bool enabled) {
+    if (!enabled) color.setAlphaF(color.alphaF() * 0.45);
+    return color;
+}
+
 void makeSecondary(QWidget* widget) {
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, secondaryText());

@@ -24,6 +24,8 @@ QColor accent();
 QColor secondaryFill();
 // Secondary text: values, captions, the version line.
 QColor secondaryText();
+// The colour of a painted control, faded while the control is disabled.
+QColor dimmedUnless(QColor color, bool enabled);
 // Gives the widget's text the secondary colour.
 void makeSecondary(QWidget* widget);
 

@@ -13,6 +13,7 @@
 #include "settings/Preferences.h"
 #include "settings/SettingsState.h"
 #include "settings/ui/PreviewSurface.h"
+#include "settings/ui/ProminentButton.h"
 #include "settings/ui/SettingsStyle.h"
 #include "settings/ui/SwitchToggle.h"
 

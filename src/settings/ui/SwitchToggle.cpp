@@ -9,15 +9,6 @@
 
 namespace quill {
 
-namespace {
-
-QColor disabledLike(QColor c, bool enabled) {
-    if (!enabled) c.setAlphaF(c.alphaF() * 0.45);
-    return c;
-}
-
-}  // namespace
-
 SwitchToggle::SwitchToggle(const QString& title, QWidget* parent) : QAbstractButton(parent) {
     setText(title);
     setCheckable(true);
@@ -44,12 +35,12 @@ void SwitchToggle::paintEvent(QPaintEvent*) {
     QColor off = palette().color(QPalette::WindowText);
     off.setAlpha(60);
     p.setPen(Qt::NoPen);
-    p.setBrush(disabledLike(isChecked() ? SettingsStyle::accent() : off, enabled));
+    p.setBrush(SettingsStyle::dimmedUnless(isChecked() ? SettingsStyle::accent() : off, enabled));
     p.drawRoundedRect(track, r, r);
 
     const double knob = track.height() - 4;
     const double x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-    p.setBrush(disabledLike(QColor(255, 255, 255), enabled));
+    p.setBrush(SettingsStyle::dimmedUnless(QColor(255, 255, 255), enabled));
     p.setPen(QPen(QColor(0, 0, 0, enabled ? 40 : 20), 0.8));
     p.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 
@@ -62,41 +53,6 @@ void SwitchToggle::paintEvent(QPaintEvent*) {
     p.setPen(palette().color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     const QRect textRect(trackWidth + gap, 0, width() - trackWidth - gap, height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-ProminentButton::ProminentButton(const QString& title, QWidget* parent) : QAbstractButton(parent) {
-    setText(title);
-    setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void ProminentButton::setAccent(bool accent) {
-    if (accent_ == accent) return;
-    accent_ = accent;
-    update();
-}
-
-QSize ProminentButton::sizeHint() const {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text()) + 24, fm.height() + 10};
-}
-
-void ProminentButton::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = accent_ ? SettingsStyle::accent() : SettingsStyle::secondaryFill();
-    if (isDown()) fill = fill.darker(118);
-    p.setPen(Qt::NoPen);
-    p.setBrush(disabledLike(fill, isEnabled()));
-    const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.drawRoundedRect(shape, 6, 6);
-    if (hasFocus()) {
-        p.setPen(QPen(QColor(255, 255, 255, 170), 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(shape.adjusted(2, 2, -2, -2), 4, 4);
-    }
-    p.setPen(disabledLike(QColor(255, 255, 255), isEnabled()));
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
 }  // namespace quill

@@ -19,7 +19,7 @@ double symmetry(Shape shape) { return shape == Shape::star ? pi / 3 : pi; }
 int turnSteps(Shape shape, const Placement& p) {
     if (shape == Shape::star) return starTurnSteps;
     const double spread = static_cast<double>(p.majorStep - p.minorStep) / sizeSteps;
-    return std::clamp(static_cast<int>(std::ceil(pi * spread * 16)), 1, mostTurnSteps);
+    return std::clamp(static_cast<int>(std::ceil(pi * spread * 8)), 1, mostTurnSteps);
 }
 
 std::uint64_t keyOf(Shape shape, const Placement& p) {
@@ -53,9 +53,8 @@ CoverageMask record(Shape shape, const Placement& p) {
     });
 }
 
-// A long run asks for some tens of thousands of sprites at most; past this something unforeseen
-// is asking, and the store starts over rather than grow.
-constexpr std::size_t keptLimit = 200'000;
+// Past this something unforeseen is asking, and the store starts over rather than grow.
+constexpr std::size_t keptLimit = 50'000;
 
 std::unordered_map<std::uint64_t, CoverageMask>& store() {
     static std::unordered_map<std::uint64_t, CoverageMask> kept;

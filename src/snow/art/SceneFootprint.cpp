@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
 
 namespace quill {
@@ -36,7 +37,7 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
-enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held };
+enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration };
 
 class Collector {
 public:
@@ -145,6 +146,28 @@ Rect spillBounds(const PowderSpill& spill) {
         r = {x0, y0, std::max(r.maxX(), b.maxX()) - x0, std::max(r.maxY(), b.maxY()) - y0};
     }
     return r;
+}
+
+void addDecorationLook(Look& look, const DecorationItem& item) {
+    look << static_cast<double>(static_cast<int>(item.kind)) << item.scale << item.presentationScale << item.span
+         << item.sag << item.twinkles << item.treeLights << item.treeBaubles << item.treeStar;
+}
+
+// Whether a decoration's picture changes with the clock alone, motion allowed: a twinkling
+// string, anything else swaying in a wind, and the kinds with motions of their own.
+bool decorationMovesWithTime(DecorationKind kind, bool twinkles, double wind, double globeTime) {
+    switch (kind) {
+        case DecorationKind::lights:
+            return twinkles;
+        case DecorationKind::candle:
+        case DecorationKind::cocoa:
+        case DecorationKind::boat:
+            return true;
+        case DecorationKind::snowGlobe:
+            return globeTime > 0 || wind != 0;
+        default:
+            return wind != 0;
+    }
 }
 
 }  // namespace
@@ -262,6 +285,19 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         }
     }
 
+    const double time = scene.time();
+    SnowArtwork::forEachShownDecoration(scene, false, cull, [&](const SnowArtwork::PlacedDecoration& d) {
+        Look look(Kind::decoration);
+        look << d.anchor << *d.clip << d.selected << animated;
+        for (const Rect& o : *d.occluders) look << o;
+        addDecorationLook(look, d.item);
+        if (animated) {
+            look << d.globeTime;
+            if (decorationMovesWithTime(d.item.kind, d.item.twinkles, d.wind, d.globeTime)) look << time << d.wind;
+        }
+        out.add(*d.clip, 0, look.value(), true);
+    });
+
     result.items = std::move(out.items);
     std::sort(result.items.begin(), result.items.end(), [](const Item& a, const Item& b) {
         return std::tie(a.look, a.bounds.origin.x, a.bounds.origin.y, a.bounds.size.width, a.bounds.size.height) <
@@ -374,4 +410,45 @@ std::vector<Rect> TileMask::rects() const {
     }
     return result;
 }
+
+std::vector<Rect> TileMask::mergedRects() const {
+    std::vector<Rect> result;
+    if (marked_ == 0) return result;
+    // Runs still growing downward: first and end column, first row. Both lists stay sorted by
+    // column, so each row's runs meet the open ones in one pass.
+    struct Open {
+        int c0, c1, r0;
+    };
+    std::vector<Open> open, next;
+    const auto close = [&](const Open& o, int r1) {
+        const double x0 = o.c0 * tileSize_;
+        const double y0 = o.r0 * tileSize_;
+        const double x1 = std::min(o.c1 * tileSize_, width_);
+        const double y1 = std::min(r1 * tileSize_, height_);
+        result.push_back({x0, y0, x1 - x0, y1 - y0});
+    };
+    for (int r = 0; r <= rows_; ++r) {
+        next.clear();
+        std::size_t k = 0;
+        if (r < rows_) {
+            const unsigned char* row = tiles_.data() + static_cast<std::size_t>(r) * columns_;
+            const unsigned char* end = row + columns_;
+            for (const unsigned char* at = std::find(row, end, 1); at != end; at = std::find(at, end, 1)) {
+                const unsigned char* stop = std::find(at, end, 0);
+                const int c0 = static_cast<int>(at - row), c1 = static_cast<int>(stop - row);
+                while (k < open.size() && open[k].c0 < c0) close(open[k++], r);
+                if (k < open.size() && open[k].c0 == c0 && open[k].c1 == c1) {
+                    next.push_back(open[k++]);
+                } else {
+                    next.push_back({c0, c1, r});
+                }
+                at = stop;
+            }
+        }
+        while (k < open.size()) close(open[k++], r);
+        std::swap(open, next);
+    }
+    return result;
+}
+
 }  // namespace quill

@@ -47,6 +47,9 @@ public:
     bool touches(const Rect& rect) const;
     // Runs of marked tiles, row by row from the top, each row from the left; clipped to the view.
     std::vector<Rect> rects() const;
+    // The same runs, each merged with the runs of exactly the same columns in the rows below it:
+    // fewer rectangles, still covering exactly the marked tiles without overlapping.
+    std::vector<Rect> mergedRects() const;
     // One byte a tile, row by row, non-zero where marked.
     const unsigned char* marks() const { return tiles_.data(); }
     int columns() const { return columns_; }

@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "decorations/art/CompanionArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/FlakeSprites.h"
 #include "snow/art/PowderArtwork.h"
 
@@ -221,9 +223,13 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 
     if (const auto& drag = scene.drag(); drag && cull.contains(drag->position)) drawHeldBall(scene, *drag, context);
 
-    // The window decorations, the Christmas layer and (with showsGreeting) the greeting train join
-    // here, above the snow, with their own models.
-    (void)showsGreeting;
+    // Decorations riding the windows' top edges, above the snow.
+    drawDecorations(scene, context, frame, false, area);
+    // The Christmas layer joins here, above the decorations, with its own model; then the greeting
+    // train on a desktop screen's snow layer.
+    if (showsGreeting && options.christmas) {
+        CompanionArtwork::render(scene.companions(), scene.allowsDecorativeMotion(), context, frame, false, true);
+    }
 }
 
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context) {
@@ -329,6 +335,9 @@ void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& 
 
 // Draws the flake from the sprites; false when some part of it has none.
 bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
+    // A streak's shape varies with its speed and heading as well: kept, those would number tens of
+    // thousands and rarely be met again.
+    if (look.streaked) return false;
     using FlakeSprites::Shape;
     const double s = flake.size;
     const AffineTransform device = then({1, 0, 0, 1, surface.dx, surface.dy}, look.transform);
@@ -340,15 +349,6 @@ bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurfa
         return false;
     }
     PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
-    if (look.star && look.streaked) {
-        // Streaked arms take four numbers to describe: too many sprites; they are few and drawn exactly.
-        const double a = s + FlakeSprites::armReach;
-        for (const Point arm : starArms()) {
-            PixelRaster::strokeLine(surface, look.transform, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
-                                    flakeWhite);
-        }
-        return true;
-    }
     PixelRaster::fillMask(surface, FlakeSprites::mask(look.star ? Shape::star : Shape::ellipse, top), top.x, top.y,
                           flakeWhite);
     return true;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <vector>
 
+#include "decorations/art/CompanionArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "snow/Flake.h"
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/DemoSceneArtwork.h"
 #include "snow/art/SnowArtwork.h"
 
@@ -50,6 +52,21 @@ std::vector<Rect> SnowCanvas::Changes::all() const {
     std::vector<Rect> result = tiles;
     result.insert(result.end(), whole.begin(), whole.end());
     return result;
+}
+
+std::vector<Rect> SnowCanvas::Changes::shown(const Size& size) const {
+    if (isEmpty()) return {};
+    const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
+    const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
+    // The mask the tiles came from already holds them.
+    const bool known =
+        mask && mask->width() == width && mask->height() == height && mask->tileSize() == TileMask::defaultTileSize;
+    TileMask grid = known ? *mask : TileMask(width, height);
+    if (!known) {
+        for (const Rect& r : tiles) grid.add(r);
+    }
+    for (const Rect& r : whole) grid.add(r);
+    return grid.mergedRects();
 }
 
 void SnowCanvas::Changes::add(const Changes& later) {
@@ -244,18 +261,27 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         context.scale(bounds.width() / worldFrame_.width(), bounds.height() / worldFrame_.height());
         DemoScene::background(context, worldFrame_, DemoScene::desktopWindow, false);
         if (studioPreview) {
-            // The decoration studio's rendering joins here with the decorations.
+            SnowArtwork::renderStudio(*scene_, context, worldFrame_);
             return;
         }
-        // The desktop decorations join here, behind the sample window.
+        // The desktop decorations stand behind the sample window.
+        SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
         const auto& ledges = scene_->ledges();
         DemoScene::drawWindow(context, ledges.empty() ? DemoScene::desktopWindow : ledges.front().frame, false);
         SnowArtwork::render(*scene_, context, worldFrame_, false);
-        // The visiting characters and the greeting train join here.
+        CompanionArtwork::render(scene_->companions(), scene_->allowsDecorativeMotion(), context, worldFrame_, true,
+                                 true);
         return;
     }
     if (decorationsOnly) {
-        // The desktop decorations and the visiting characters join here; there is no snow in this layer.
+        // The desktop decorations and then the visiting characters; there is no snow in this layer.
+        GraphicsContext::StateGuard guard(context);
+        context.translate(-worldFrame_.minX(), -worldFrame_.minY());
+        SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
+        if (scene_->options().christmas) {
+            CompanionArtwork::render(scene_->companions(), scene_->allowsDecorativeMotion(), context, worldFrame_, true,
+                                     false);
+        }
         return;
     }
     SnowArtwork::render(*scene_, context, worldFrame_, true);

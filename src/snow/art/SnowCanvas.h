@@ -50,6 +50,11 @@ public:
         // The mask the tiles were taken from, when they still are exactly its marked tiles.
         std::shared_ptr<const TileMask> mask;
         bool isEmpty() const { return tiles.empty() && whole.empty(); }
+        // What a view of `size` shows anew once these changes are drawn: the changed tiles and the
+        // whole rectangles grown onto the tile grid, runs of equal rows merged. Each pixel once;
+        // every one of them changed or shares a tile with one that did. A display server's cost
+        // grows with the number of rectangles more than with their area.
+        std::vector<Rect> shown(const Size& size) const;
         std::vector<Rect> all() const;
         // Adds a later frame's changes.
         void add(const Changes& later);

@@ -121,12 +121,18 @@ TEST(DecorationSprites, LoadsOnlyTheFirstSheetFoundOnDisk) {
 }
 
 TEST(DecorationSprites, LooksOnlyInTheApplicationsOwnFolders) {
+    // ctest starts the tests in the executable's own folder; move away so the working
+    // directory is one the loader must not look in.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::temp_directory_path());
+    const auto restore = [&] { std::filesystem::current_path(before); };
     for (const auto& file : DecorationSprites::candidateFiles()) {
         EXPECT_TRUE(file.is_absolute()) << file;
         EXPECT_EQ(file.filename(), "ChristmasDecorations.png");
         EXPECT_NE(file.parent_path(), std::filesystem::current_path()) << file;
     }
     EXPECT_FALSE(DecorationSprites::candidateFiles().empty());
+    restore();
 }
 
 TEST(DecorationSprites, CellFillsTheKindsBoxAndKeepsItsTrimmingsAndMotion) {

@@ -375,6 +375,19 @@ TEST_F(FileDefaultsTest, UnusableLinkedFileIsKeptAsideBesideItsTarget) {
     EXPECT_EQ(FileDefaults(target).boolValue("fresh"), true);
 }
 
+TEST_F(FileDefaultsTest, LinkToAFolderIsLeftAlone) {
+    const fs::path dotfiles = root / "dotfiles";
+    fs::create_directories(dotfiles / "inside");
+    fs::create_directories(folder);
+    fs::create_symlink(dotfiles, file);
+    FileDefaults d(file);
+    EXPECT_EQ(d.keptAside(), std::nullopt);
+    EXPECT_FALSE(d.writesEnabled());
+    d.setBool("x", true);
+    EXPECT_TRUE(fs::is_directory(dotfiles / "inside"));
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
 TEST_F(FileDefaultsTest, StaleTemporaryFilesOfOursAreRemovedAtLoad) {
     writeFile(R"({"a": 1})");
     for (const char* name : {"defaults.json.AbC123", "defaults.json.zzzzzz"}) std::ofstream(folder / name) << "{";

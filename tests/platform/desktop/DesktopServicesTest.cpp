@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstring>
+#include <functional>
 
 #include "main/TestApplication.h"
 #include "platform/desktop/ReopenChannel.h"
@@ -71,6 +72,85 @@ TEST(ReopenChannelTest, ALeftoverSocketIsReplaced) {
         qApp, [] { ReopenChannel::sendRequest(2000); }, Qt::QueuedConnection);
     EXPECT_TRUE(spinUntil([&] { return requests == 1; }));
     qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// Points XDG_RUNTIME_DIR and TMPDIR at folders of the test, and back when done.
+struct ChannelFolders {
+    QTemporaryDir runtime, temp;
+    ChannelFolders() {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        qputenv("TMPDIR", temp.path().toUtf8());
+    }
+    ~ChannelFolders() {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("TMPDIR");
+    }
+    QString ownFolder() const { return temp.path() + QStringLiteral("/quillmere-%1").arg(::geteuid()); }
+};
+
+std::uint32_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(ReopenChannelTest, ARuntimeFolderOthersCanWriteToIsNotUsed) {
+    testing::testApplication();
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+    };
+    const Case cases[] = {
+        {"world-writable", [](const QString& d) { ::chmod(QFile::encodeName(d).constData(), 01777); }},
+        {"group-writable", [](const QString& d) { ::chmod(QFile::encodeName(d).constData(), 0770); }},
+        {"another user's",
+         [](const QString& d) {
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(d).constData(), 54321, 54321), 0);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "another user's" && ::geteuid() != 0) continue;  // needs chown
+        ChannelFolders folders;
+        c.spoil(folders.runtime.path());
+        const QString path = ReopenChannel::socketPath();
+        EXPECT_EQ(path, folders.ownFolder() + QStringLiteral("/quillmere-reopen"));
+        EXPECT_EQ(modeOf(folders.ownFolder()), 0700u);
+
+        ReopenChannel channel;
+        ASSERT_TRUE(channel.listen([] {}));
+        EXPECT_TRUE(QFile::exists(path));
+    }
+}
+
+TEST(ReopenChannelTest, AnUntrustworthyFolderOfOurNameMeansNoChannel) {
+    testing::testApplication();
+    ChannelFolders folders;
+    ::chmod(QFile::encodeName(folders.runtime.path()).constData(), 0777);
+    // Someone made our folder first, open to everybody.
+    ASSERT_EQ(::mkdir(QFile::encodeName(folders.ownFolder()).constData(), 0777), 0);
+    ::chmod(QFile::encodeName(folders.ownFolder()).constData(), 0777);
+    EXPECT_EQ(ReopenChannel::socketPath(), QString());
+    ReopenChannel channel;
+    EXPECT_FALSE(channel.listen([] {}));
+    EXPECT_FALSE(ReopenChannel::sendRequest(200));
+}
+
+TEST(ReopenChannelTest, AFileThatIsNotOurSocketIsNeverRemoved) {
+    testing::testApplication();
+    ChannelFolders folders;
+    const QString path = ReopenChannel::socketPath();
+    {
+        QFile other(path);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("someone else's");
+    }
+    ReopenChannel channel;
+    EXPECT_FALSE(channel.listen([] {}));
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "someone else's");
 }
 
 TEST(TerminationSignalsTest, ASignalArrivesOnTheMainThread) {

@@ -12,6 +12,7 @@
 #include "settings/Preferences.h"
 #include "settings/SettingsState.h"
 #include "settings/ui/PreviewSurface.h"
+#include "settings/ui/ProminentButton.h"
 #include "settings/ui/SnowSection.h"
 #include "settings/ui/SwitchToggle.h"
 #include "snow/SnowScene.h"

@@ -310,10 +310,10 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
     Ledge occluded = test::openWindow(1, window);
     occluded.occluders = {{150.4, 120, 60.3, 200}, {260, 147.5, 30, 200}};
     Ledge capped = test::openWindow(1, window);
-    // On quarter points, so that the finer painter meets no partly covered row at the cap's top
-    // or at the baseline 8 pt under it: it rounds some such clips to whole pixels and thins rows
-    // where two clip edges meet.
-    capped.capAreas = {{0, 150.25, 400, 100}};
+    // The area's top cuts through the bed, on a quarter point, so that the finer painter meets no
+    // partly covered row there: it rounds some such clips to whole pixels and thins rows where two
+    // clip edges meet.
+    capped.capAreas = {{0, 146.25, 400, 200}};
     const std::vector<Case> cases{
         {"even", test::openWindow(1, window), false, {}},
         {"full", test::openWindow(1, window), true, {}},
@@ -341,8 +341,8 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
     }
 }
 
-// Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star,
-// streaked and fading flakes at sizes from the smallest to the largest, at places between pixels
+// Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star and
+// fading flakes (streaked ones are drawn exactly) at sizes from the smallest to the largest, at places between pixels
 // and turns between the sprites' steps. An edge may move by an eighth of a pixel at most (less than
 // the exact drawing differs from the painter's), the weight stays.
 TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
@@ -350,14 +350,15 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         const char* name;
         double size, depth, phase, angle, vx, lifetime;
         Point p;
+        bool exact = false;  // streaked: drawn exactly
     };
     const Case cases[] = {
         {"smallest", 0.95, 0, 0, 0.3, 0, 0, {20.03, 20.97}},
         {"mid", 2.6, 0.48, 0, 1.234, 20, 0, {20.47, 19.52}},
         {"largest", 4.4, 0.89, 0, 2.9, -30, 0, {19.81, 20.33}},
         {"star", 4.2, 0.94, 3.1, 0.77, 10, 0, {20.6, 20.2}},
-        {"streaked", 3.3, 0.68, 0, 0.4, 190, 0, {20.2, 20.9}},
-        {"streaked star", 4.3, 0.97, 2.9, 1.9, -170, 0, {20.25, 20.75}},
+        {"streaked", 3.3, 0.68, 0, 0.4, 190, 0, {20.2, 20.9}, true},
+        {"streaked star", 4.3, 0.97, 2.9, 1.9, -170, 0, {20.25, 20.75}, true},
         {"fading spray", 1.8, 0.3, 0, 5.5, 40, 0.2, {20.9, 20.1}},
     };
     const auto drawn = [](const std::function<void(PixelSurface)>& draw) {
@@ -384,6 +385,10 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         const QImage sprites = drawn([&](PixelSurface s) { SnowArtwork::drawFlake(flake, s); });
         const QImage exact = drawn([&](PixelSurface s) { SnowArtwork::drawFlakeExactly(flake, s); });
         const auto d = quill::testing::difference(sprites, exact);
+        if (c.exact) {
+            EXPECT_EQ(sprites, exact) << c.name;
+            continue;
+        }
         EXPECT_GT(d.maxChannel, 0) << c.name;
         EXPECT_LE(d.maxChannel, 36) << c.name;
         EXPECT_NEAR(d.alphaRatio, 1, 0.01) << c.name;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cstring>
 
 #include "../tools/SampleDesktop.h"
 #include "snow/SnowSceneFixtures.h"
@@ -25,10 +26,11 @@ public:
         : full_(scene, frame),
           incremental_(scene, frame),
           size_(frame.size),
-          kept_(static_cast<int>(frame.width()), static_cast<int>(frame.height()),
-                QImage::Format_ARGB32_Premultiplied) {
+          kept_(static_cast<int>(frame.width()), static_cast<int>(frame.height()), QImage::Format_ARGB32_Premultiplied),
+          shown_(kept_.size(), QImage::Format_ARGB32_Premultiplied) {
         // Whatever the kept image held before the first frame is painted over.
         kept_.fill(QColor(200, 30, 30, 255));
+        shown_.fill(QColor(30, 30, 200, 255));
     }
 
     // Draws a frame both ways; false (with a message) when they differ. `changed` gets the share
@@ -45,6 +47,15 @@ public:
             QPainter painter(&kept_);
             incremental_.draw(&painter, size_, changes);
         }
+        // What a window shows: the kept image's pixels, copied only inside the shown rectangles.
+        for (const Rect& r : changes.shown(size_)) {
+            const QRect pixels(static_cast<int>(r.minX()), static_cast<int>(r.minY()), static_cast<int>(r.width()),
+                               static_cast<int>(r.height()));
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+                std::memcpy(shown_.scanLine(y) + pixels.left() * 4, kept_.constScanLine(y) + pixels.left() * 4,
+                            static_cast<std::size_t>(pixels.width()) * 4);
+            }
+        }
         const std::vector<Rect> rects = changes.all();
         lastRects_ = rects;
         if (changed) {
@@ -53,19 +64,20 @@ public:
             *changed = area / (size_.width * size_.height);
         }
         ++frames_;
-        if (fresh == kept_) return ::testing::AssertionSuccess();
+        if (fresh == kept_ && fresh == shown_) return ::testing::AssertionSuccess();
+        const QImage& wrong = fresh == kept_ ? shown_ : kept_;
         int differing = 0;
         QPoint first(-1, -1);
         for (int y = 0; y < fresh.height(); ++y) {
             for (int x = 0; x < fresh.width(); ++x) {
-                if (fresh.pixel(x, y) != kept_.pixel(x, y)) {
+                if (fresh.pixel(x, y) != wrong.pixel(x, y)) {
                     if (differing++ == 0) first = {x, y};
                 }
             }
         }
         return ::testing::AssertionFailure()
-               << "frame " << frames_ << ": " << differing << " pixels differ, the first at (" << first.x() << ", "
-               << first.y() << ")";
+               << "frame " << frames_ << ": " << differing << " pixels " << (fresh == kept_ ? "shown" : "kept")
+               << " differ, the first at (" << first.x() << ", " << first.y() << ")";
     }
 
     const std::vector<Rect>& lastRects() const { return lastRects_; }
@@ -75,6 +87,7 @@ private:
     SnowCanvas incremental_;
     Size size_;
     QImage kept_;
+    QImage shown_;
     std::vector<Rect> lastRects_;
     int frames_ = 0;
 };
@@ -218,4 +231,54 @@ TEST(TileMask, MergesRectanglesOntoWholeTiles) {
     TileMask edge(64, 64, 16);
     edge.add({16, 16, 16, 16});  // exactly one tile, its far edges excluded
     EXPECT_EQ(edge.rects(), (std::vector<Rect>{{16, 16, 16, 16}}));
+}
+
+// Merged runs cover exactly the marked tiles, never overlap, and join only runs of the same columns
+// in the rows right below each other.
+TEST(TileMask, MergedRunsCoverExactlyTheMarkedTiles) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> rows;  // '#' marks a tile of 8 x 8
+        std::size_t rectangles;
+    };
+    const Case cases[] = {
+        {"nothing", {"....", "...."}, 0},
+        {"one column", {".#..", ".#..", ".#..", ".#.."}, 1},
+        {"block", {"###.", "###.", "...."}, 1},
+        {"wider below", {".#..", "###.", "###."}, 2},
+        {"side by side", {"#.#.", "#.#.", "#..."}, 2},
+        {"gap between", {"##..", "....", "##.."}, 2},
+        {"staircase", {"#...", "##..", "###.", "####"}, 4},
+        {"shifted", {"##..", ".##.", "..##"}, 3},
+        {"everything", {"#####", "#####", "#####"}, 1},
+        {"two in a row then one", {"#.#", "#.#", "###"}, 3},
+    };
+    for (const Case& c : cases) {
+        const int columns = static_cast<int>(std::strlen(c.rows.front()));
+        const int rows = static_cast<int>(c.rows.size());
+        // The last column and row only partly inside the view.
+        TileMask mask(columns * 8 - 3, rows * 8 - 5);
+        for (int r = 0; r < rows; ++r) {
+            for (int k = 0; k < columns; ++k) {
+                if (c.rows[static_cast<std::size_t>(r)][k] == '#') mask.add({k * 8.0 + 1, r * 8.0 + 1, 2, 2});
+            }
+        }
+        const std::vector<Rect> merged = mask.mergedRects();
+        EXPECT_EQ(merged.size(), c.rectangles) << c.name;
+        std::vector<int> covered(static_cast<std::size_t>(mask.width() * mask.height()), 0);
+        for (const Rect& rect : merged) {
+            for (int y = static_cast<int>(rect.minY()); y < rect.maxY(); ++y) {
+                for (int x = static_cast<int>(rect.minX()); x < rect.maxX(); ++x) {
+                    ++covered[static_cast<std::size_t>(y * mask.width() + x)];
+                }
+            }
+        }
+        for (int y = 0; y < mask.height(); ++y) {
+            for (int x = 0; x < mask.width(); ++x) {
+                const int want = c.rows[static_cast<std::size_t>(y / 8)][x / 8] == '#' ? 1 : 0;
+                ASSERT_EQ(covered[static_cast<std::size_t>(y * mask.width() + x)], want)
+                    << c.name << " at " << x << ", " << y;
+            }
+        }
+    }
 }

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "decorations/art/DecorationArtwork.h"
+#include "decorations/art/DecorationPictureCache.h"
+#include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/RenderedImage.h"
+
+using namespace quill;
+using quill::testing::difference;
+using quill::testing::render;
+
+namespace {
+
+QImage vector(const DecorationItem& item, Point at, double scale, double sway) {
+    return render(240, 240, [&](GraphicsContext& ctx) {
+        ctx.translate(at.x, at.y);
+        ctx.scale(scale, scale);
+        ctx.rotate(sway);
+        DecorationArtwork::drawStillShape(item.kind, ctx);
+        if (item.kind == DecorationKind::tree) DecorationArtwork::drawTreeTrimmings(item, ctx);
+    });
+}
+
+QImage kept(DecorationPictureCache& cache, const DecorationItem& item, Point at, double scale, double sway) {
+    return render(240, 240, [&](GraphicsContext& ctx) {
+        ctx.translate(at.x, at.y);
+        EXPECT_TRUE(cache.draw(item, scale, sway, ctx));
+    });
+}
+
+}  // namespace
+
+TEST(DecorationPictureCache, KeptPicturesLookLikeTheVectorPictures) {
+    DecorationPictureCache cache;
+    for (const DecorationKind kind : {DecorationKind::tree, DecorationKind::gift, DecorationKind::snowGlobe,
+                                      DecorationKind::gingerbread, DecorationKind::boat}) {
+        DecorationItem item{.kind = kind};
+        item.treeStar = false;
+        for (const double scale : {0.35, 1.0, 1.7}) {
+            SCOPED_TRACE(::testing::Message() << rawValue(kind) << " at " << scale);
+            // On a quarter pixel the copy is the picture itself.
+            const auto same =
+                difference(kept(cache, item, {120.25, 200.5}, scale, 0), vector(item, {120.25, 200.5}, scale, 0));
+            EXPECT_LE(same.maxChannel, 2);
+            // Between quarters it lies at most an eighth of a pixel off; turned, it is resampled.
+            const auto near =
+                difference(kept(cache, item, {120.1, 200.3}, scale, 0.03), vector(item, {120.1, 200.3}, scale, 0.03));
+            EXPECT_NEAR(near.alphaRatio, 1, 0.02);
+        }
+    }
+}
+
+TEST(DecorationPictureCache, KeepsToItsBudgetAndRefusesTurnedContexts) {
+    DecorationPictureCache cache;
+    const DecorationItem tree{.kind = DecorationKind::tree};
+    // More pictures than fit: the oldest go.
+    for (int i = 0; i < 150; ++i) kept(cache, tree, {120, 220}, 2.5 - i * 0.008, 0);
+    EXPECT_LE(cache.bytes(), DecorationPictureCache::byteBudget);
+    EXPECT_GT(cache.bytes(), DecorationPictureCache::byteBudget / 2);
+    render(100, 100, [&](GraphicsContext& ctx) {
+        ctx.rotate(0.2);
+        EXPECT_FALSE(cache.draw(tree, 1, 0, ctx));
+        ctx.rotate(-0.2);
+        ctx.scale(1, 2);
+        EXPECT_FALSE(cache.draw(tree, 1, 0, ctx));
+    });
+}
+
+TEST(DecorationPictureCache, TrimmingsMakeTheirOwnPictures) {
+    DecorationPictureCache cache;
+    DecorationItem dressed{.kind = DecorationKind::tree};
+    DecorationItem bare = dressed;
+    bare.treeLights = bare.treeBaubles = bare.treeStar = false;
+    EXPECT_NE(kept(cache, dressed, {120, 220}, 1, 0), kept(cache, bare, {120, 220}, 1, 0));
+    EXPECT_EQ(kept(cache, bare, {120, 220}, 1, 0), kept(cache, bare, {120, 220}, 1, 0));
+}
+
+TEST(DecorationPictureCache, HighDensitySurfacesGetPicturesAtTheirOwnPixels) {
+    // On a surface of two pixels a point the kept picture is as sharp as the vector one.
+    const auto draw = [](bool keep) {
+        QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        DecorationPictureCache cache;
+        const DecorationItem gift{.kind = DecorationKind::gift};
+        {
+            GraphicsContext ctx(image);
+            ctx.translate(60.25, 100.5);
+            if (keep) {
+                EXPECT_TRUE(cache.draw(gift, 1, 0, ctx));
+            } else {
+                DecorationArtwork::drawStillShape(gift.kind, ctx);
+            }
+        }
+        image.setDevicePixelRatio(1);
+        return image;
+    };
+    EXPECT_LE(difference(draw(true), draw(false)).maxChannel, 2);
+}

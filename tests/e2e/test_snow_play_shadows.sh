@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Under a compositor that casts shadows (picom -c), Snow Play adds nothing to the picture: its
+# input windows have no picture and no shadow. A light window behind the ledge shows any shadow.
+set -euo pipefail
+HARNESS_NO_COMPOSITOR=1
+source "$(dirname "$0")/harness.sh"
+build=${1:?build folder}
+harness_need picom tint2 xlogo
+harness_start 1024x768
+picom -c --backend xrender >"$HARNESS_DIR/picom.log" 2>&1 &
+picom_pid=$!
+harness_track $picom_pid
+sleep 1
+kill -0 "$picom_pid" 2>/dev/null || { echo "SKIP: picom does not run here" >&2; exit 77; }
+harness_seed_options '{"intensity":1,"wind":0.2,"accumulation":true,"fallingSnow":true}'
+xlogo -title quill-backdrop -bg white -fg white -geometry 800x460+100+60 >/dev/null 2>&1 &
+harness_track $!
+harness_wait_for 10 harness_window_exists --name '^quill-backdrop$' || harness_fail "no backdrop window"
+frame=$(harness_client_window quill-ledge 560x260+180+320)
+read -r x0 y0 w _ < <(harness_geometry "$frame")
+harness_start_quillmere "$build"
+harness_wait_snow_windows 1 15 || harness_fail "no snow window"
+
+tray_icon() {
+    local win width height
+    for win in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
+        read -r _ _ width height < <(harness_geometry "$win")
+        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
+            echo "$win"
+            return 0
+        fi
+    done
+    return 1
+}
+harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
+# Beds deep enough for Snow Play strips.
+sleep 10
+
+# The band above the bed, where a panel's shadow would fall on the white backdrop.
+band() { harness_mean_color $((x0 + 20)) $((y0 - 30)) $((w - 40)) 18 | awk '{print $1 + $2 + $3}'; }
+off=$(band)
+read -r ix iy iw ih < <(harness_geometry "$(tray_icon)")
+xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
+sleep 0.2
+xdotool click 1
+sleep 0.6
+xdotool key Down Down Return  # "Snow Play"
+harness_wait_for 5 harness_window_exists --name '^Quillmere Snow Play$' || harness_fail "no Snow Play panel appeared"
+xdotool mousemove 10 10
+sleep 1.5
+on=$(band)
+((on >= off - 6)) || harness_fail "Snow Play darkened the band above the bed ($off -> $on)"
+echo "PASS"

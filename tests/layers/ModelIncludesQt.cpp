@@ -1,0 +1,2 @@
+// Must not compile: model code using the toolkit.
+#include <QObject>

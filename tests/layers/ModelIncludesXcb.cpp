@@ -1,0 +1,2 @@
+// Must not compile: model code reaching the X server.
+#include <xcb/xcb.h>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "main/UpdateFeed.h"
+#include "main/update/UpdateFeed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quill::UpdateFeed;

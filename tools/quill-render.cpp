@@ -7,6 +7,8 @@
 //                [--snowman] --out FILE.png
 //   quill-render --decorations --out FILE.png      a contact sheet of the decoration artwork
 //   quill-render --delivery AGE,AGE,... --out FILE.png   a Christmas delivery at those ages (s)
+//   quill-render --visitors P --out FILE.png        the yeti and the snowmen at progress P (0...1)
+//                                                  of the yeti's walk, beside decorations
 
 #include <QGuiApplication>
 #include <QImage>
@@ -46,6 +48,9 @@ struct Arguments {
     bool snowman = false;
     bool decorations = false;
     std::vector<double> deliveryAges;
+    // Christmas mode with the yeti and the three snowmen this far along their walk, beside a few
+    // decorations.
+    std::optional<double> visitors;
     std::uint64_t seed = DemoScene::seed;
     std::string out;
 };
@@ -57,7 +62,8 @@ int usage(const char* problem) {
                  "                    [--layer preview|full] [--size WxH] [--no-accumulation]\n"
                  "                    [--no-falling-snow] [--full-beds] [--seed N] [--snowman] --out FILE.png\n"
                  "       quill-render --decorations --out FILE.png\n"
-                 "       quill-render --delivery AGE,AGE,... --out FILE.png\n");
+                 "       quill-render --delivery AGE,AGE,... --out FILE.png\n"
+                 "       quill-render --visitors P [--seconds S] --out FILE.png\n");
     return 2;
 }
 
@@ -114,6 +120,11 @@ std::optional<Arguments> parse(int argc, char** argv, const char*& problem) {
             a.fullBeds = true;
         } else if (flag == "--snowman") {
             a.snowman = true;
+        } else if (flag == "--visitors") {
+            const char* v = value();
+            double number = 0;
+            if (!v || !parseNumber(v, 0, 1, number)) return problem = "--visitors takes a progress 0...1", std::nullopt;
+            a.visitors = number;
         } else if (flag == "--decorations") {
             a.decorations = true;
         } else if (flag == "--delivery") {
@@ -195,6 +206,22 @@ int main(int argc, char** argv) {
 
     const int frames = static_cast<int>(std::lround(a.seconds * 60));
     for (int i = 0; i < frames; ++i) scene->advance(1.0 / 60);
+    if (a.visitors) {
+        options.christmas = true;
+        scene->setOptions(options);
+        const Rect display = scene->displays().front();
+        const double floor = display.maxY() - 12;
+        // Lights and a gift around the middle, where the yeti stops to wave, and a tree at the side.
+        scene->decorations().place(DecorationKind::tree, 0, Point{display.minX() + 60, floor}, scene->displays());
+        scene->decorations().place(DecorationKind::gift, 0, Point{display.midX() + 62, floor}, scene->displays());
+        scene->decorations().place(DecorationKind::lights, 0, Point{display.midX(), display.minY() + 60},
+                                   scene->displays());
+        HolidayCompanions& companions = scene->companions();
+        companions.startYeti(display);
+        companions.startVisitors(display);
+        // The snowmen set off with the yeti and walk as long; the yeti is at the given progress.
+        companions.advance(*a.visitors * companions.yeti()->duration, true);
+    }
 
     Rect world = demo ? DemoScene::frame : scene->displays().front();
     for (const Rect& display : scene->displays()) world = world.united(display);

@@ -16,8 +16,6 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
     windows_.dockVisibilityChanged = [this](bool visible) {
         if (dockVisibilityChanged) dockVisibilityChanged(visible);
     };
-    // Only the desktop world remembers its rewards across runs.
-    scene_.enableDesktopRewards(defaults);
 
     OverlayPlatform::Observers observers;
     observers.screensChanged = [this] { rebuild(); };

@@ -62,7 +62,7 @@ public:
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner) {
         return windows_.windowLedges(excludingOwner);
     }
-    // Hands the screens' usable frames and the Dock's frame to the decorations.
+    // Hands the screens' usable frames and the Dock's frame to the visitors and the decorations.
     void updateDesktopStage() { windows_.updateDesktopStage(); }
 
     // Told whenever `dockVisible` changes; set by the application controller.

@@ -152,6 +152,8 @@ void WindowTracking::updateDesktopStage() {
         if (const auto frame = dockFrame(*entries, ledgeSurroundings()))
             docks.push_back(DockGeometry::ledge(*frame).frame);
     }
+    // The visitors first, then the decorations.
+    scene_.companions().updateStage(usable, docks);
     scene_.decorations().updateStage(std::move(usable), std::move(docks));
 }
 

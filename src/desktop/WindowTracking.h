@@ -59,7 +59,7 @@ public:
     void applyWindowSample(const WindowGeometryReader::Sample& sample, double time);
     // The ledges of the frame's window list; nothing when there is no list.
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner);
-    // Hands the screens' usable frames and the Dock's frame to the decorations.
+    // Hands the screens' usable frames and the Dock's frame to the visitors and the decorations.
     void updateDesktopStage();
     // A window of this process closes: it is retained no longer.
     void forgetWindow(std::uint32_t windowNumber);

@@ -36,10 +36,11 @@ void SnowScene::setOptions(const SnowOptions& value) {
 
     if (previous.christmas && !next.christmas) {
         // Christmas mode off: every booking ends and its slots go back, the Christmas state
-        // settles and the decoration drag mark is cleared. The visiting characters are replaced by
-        // fresh ones, once they exist.
+        // settles and the decoration drag mark is cleared. Fresh visiting characters end every
+        // walk and forget the stage until the host's next update.
         stopChristmas();
         decorations_.draggingID.reset();
+        companions_ = std::make_unique<HolidayCompanions>();
     }
 
     if (previous.accumulation && !next.accumulation) {

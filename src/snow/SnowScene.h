@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "christmas/ChristmasScene.h"
 #include "decorations/DecorationItem.h"
 #include "decorations/DecorationScene.h"
+#include "decorations/HolidayCompanions.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
 #include "snow/FallingBall.h"
@@ -214,6 +216,11 @@ public:
     // screen bottom that overlaps it, else a fixed spot near its bottom right corner.
     Point deliveryLanding(const Rect& display) const;
 
+    // The visiting characters. Replaced by a fresh instance when Christmas mode goes off, so hold
+    // on to the scene, never to them.
+    HolidayCompanions& companions() { return *companions_; }
+    const HolidayCompanions& companions() const { return *companions_; }
+
     // False for a display's old delivered light string from the moment Santa throws the new one
     // until it is placed.
     bool showsDecorationDuringDelivery(const DecorationItem& item) const;
@@ -313,8 +320,7 @@ private:
     void startPowderSlide();
     void runSlide(double h);
 
-    // Fields in the order of the model; the visiting characters (after the reservations) join with
-    // their own model.
+    // Fields in the order of the model.
     ChristmasScene christmas_;
     bool christmasWindowDrag_ = false;
     std::optional<Rect> christmasDisplay_;
@@ -331,6 +337,7 @@ private:
     std::vector<Rect> pendingDeliveryGifts_;
     std::vector<Rect> reservedLightDisplays_;
     std::vector<Rect> reservedGiftDisplays_;
+    std::unique_ptr<HolidayCompanions> companions_ = std::make_unique<HolidayCompanions>();
     std::optional<PowderSlide> powderSlide_;
     std::vector<PowderSpill> powderSpills_;
     std::optional<PowderGust> powderGust_;

@@ -30,7 +30,9 @@ void SnowScene::setDisplays(const std::vector<Rect>& list) {
     keepOnly(reservedGiftDisplays_, list);
     keepOnly(pendingDeliveryLights_, list);
     keepOnly(pendingDeliveryGifts_, list);
-    // The visiting characters end their runs on vanished displays here, once they exist.
+    // Walks on vanished displays end; compared with the list as given, so a walk survives on a
+    // rectangle that is equal but not kept below.
+    companions_->retainDisplays(list);
 
     displays_.clear();
     for (const Rect& r : list) {

@@ -36,8 +36,8 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
 
     if (options_.christmas) {
         // Flights and deliveries age; occasional flybys go to the display under the pointer, or
-        // the first. The vehicle and the visiting characters join here with their models. What
-        // the deliveries brought becomes decorations last.
+        // the first; the visiting characters walk (standing still without motion). The vehicle joins
+        // here with its model. What the deliveries brought becomes decorations last.
         const std::optional<Rect> display = christmasDisplay_   ? christmasDisplay_
                                             : displays_.empty() ? std::nullopt
                                                                 : std::optional(displays_[0]);
@@ -49,6 +49,7 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
                                   static_cast<int>(powderSpills_.size()) < spillLimit, displays_);
         // The vehicle was told whether the spill list had room.
         if (auto spill = christmas_.takeSpill()) powderSpills_.push_back(*spill);
+        companions_->advance(h, allowsDecorativeMotion_);
         syncDeliveries();
     }
 

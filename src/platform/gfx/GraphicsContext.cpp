@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QPen>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -609,6 +610,15 @@ void GraphicsContext::drawImage(const QImage& image, const Rect& rect, const Rec
     if (image.isNull() || !rect.isFinite() || rect.isEmpty() || !sourcePixels.isFinite() || sourcePixels.isEmpty())
         return;
     painter_->drawImage(toQt(rect), image, toQt(sourcePixels));
+}
+
+void GraphicsContext::drawTextLayout(const QTextLayout& layout, Point origin) {
+    if (!origin.isFinite()) return;
+    // Glyphs are painted with the pen; the next shape sets pen and brush again.
+    painter_->setPen(state_.fill);
+    painter_->setBrush(Qt::NoBrush);
+    painterPaint_ = PainterPaint::unknown;
+    layout.draw(painter_, QPointF(origin.x, origin.y));
 }
 
 void GraphicsContext::clearRect(const Rect& rect) {

@@ -14,6 +14,7 @@
 #include "platform/gfx/PixelRaster.h"
 
 class QImage;
+class QTextLayout;
 class QPaintDevice;
 
 namespace quill {
@@ -122,6 +123,9 @@ public:
     // Draws the image (or a part of it, in pixels) upright, stretched into the rectangle.
     void drawImage(const QImage& image, const Rect& rect);
     void drawImage(const QImage& image, const Rect& rect, const Rect& sourcePixels);
+
+    // Draws text already laid out, its layout origin at `origin`, in the fill colour.
+    void drawTextLayout(const QTextLayout& layout, Point origin);
 
     // Makes the rectangle (or everything inside the clip) fully transparent.
     void clearRect(const Rect& rect);

@@ -1,8 +1,10 @@
 #include "snow/art/DecorationLayerArtwork.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "decorations/DecorationScene.h"
+#include "decorations/art/CompanionArtwork.h"
 #include "decorations/art/DecorationArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "snow/SnowScene.h"
@@ -24,6 +26,13 @@ void forEachShownDecoration(const SnowScene& scene, bool desktopOnly, const Rect
     }
     const auto& displays = scene.displays();
     const double wind = scene.windVelocity();
+    // Decorations near the waving yeti sway harder.
+    const std::optional<Point> yeti = scene.companions().interactionPoint();
+    const auto windAt = [&](Point anchor) {
+        const bool near =
+            yeti && std::hypot(anchor.x - yeti->x, anchor.y - yeti->y) < HolidayCompanions::interactionRadius;
+        return near ? wind + HolidayCompanions::interactionWind : wind;
+    };
     const bool editing = decorations.mouseInteraction();
     const auto& selectedID = decorations.selectedID();
     for (const DecorationItem& item : items) {
@@ -37,7 +46,7 @@ void forEachShownDecoration(const SnowScene& scene, bool desktopOnly, const Rect
         const bool selected = editing && selectedID == item.id;
         const double globeTime = decorations.globeTime(item.id);
         if (desktopOnly) {
-            visit({item, *anchor, nullptr, nullptr, wind, selected, globeTime});
+            visit({item, *anchor, nullptr, nullptr, windAt(*anchor), selected, globeTime});
             continue;
         }
         const auto ledge = std::find_if(scene.ledges().begin(), scene.ledges().end(),
@@ -45,7 +54,7 @@ void forEachShownDecoration(const SnowScene& scene, bool desktopOnly, const Rect
         if (ledge == scene.ledges().end()) continue;
         const Ledge presented = scene.presentedLedge(*ledge);
         if (!presented.contains(anchor->x, windowItemEdgeMargin)) continue;
-        visit({item, *anchor, &reach, &ledge->occluders, wind, selected, globeTime});
+        visit({item, *anchor, &reach, &ledge->occluders, windAt(*anchor), selected, globeTime});
     }
 }
 
@@ -94,6 +103,7 @@ void renderStudio(const SnowScene& scene, GraphicsContext& context, const Rect& 
         }
     }
     drawDecorations(scene, context, frame, true);
+    CompanionArtwork::render(scene.companions(), scene.allowsDecorativeMotion(), context, frame, true, true);
 }
 
 }  // namespace quill::SnowArtwork

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "christmas/art/ChristmasArtwork.h"
+#include "decorations/art/CompanionArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
 #include "snow/SnowScene.h"
@@ -226,8 +227,10 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     // Decorations riding the windows' top edges, above the snow; the Christmas layer above them.
     drawDecorations(scene, context, frame, false, area);
     ChristmasArtwork::render(scene, context, area);
-    // The greeting train (with showsGreeting) joins here with its own model.
-    (void)showsGreeting;
+    // The greeting train, on a desktop screen's snow layer.
+    if (showsGreeting && options.christmas) {
+        CompanionArtwork::render(scene.companions(), scene.allowsDecorativeMotion(), context, frame, false, true);
+    }
 }
 
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context) {

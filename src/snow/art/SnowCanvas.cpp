@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "decorations/art/CompanionArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "snow/Flake.h"
 #include "snow/SnowScene.h"
@@ -262,15 +263,19 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         const auto& ledges = scene_->ledges();
         DemoScene::drawWindow(context, ledges.empty() ? DemoScene::desktopWindow : ledges.front().frame, false);
         SnowArtwork::render(*scene_, context, worldFrame_, false);
-        // The visiting characters and the greeting train join here.
+        CompanionArtwork::render(scene_->companions(), scene_->allowsDecorativeMotion(), context, worldFrame_, true,
+                                 true);
         return;
     }
     if (decorationsOnly) {
-        // The desktop decorations; there is no snow in this layer. The visiting characters join
-        // here, after them.
+        // The desktop decorations and then the visiting characters; there is no snow in this layer.
         GraphicsContext::StateGuard guard(context);
         context.translate(-worldFrame_.minX(), -worldFrame_.minY());
         SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
+        if (scene_->options().christmas) {
+            CompanionArtwork::render(scene_->companions(), scene_->allowsDecorativeMotion(), context, worldFrame_, true,
+                                     false);
+        }
         return;
     }
     // The decorations layer holds no snow.

@@ -44,3 +44,27 @@ TEST(Graphemes, IllFormedUtf8CountsWithoutCrashing) {
     // The iterator is reused; a later call must not see the previous text.
     EXPECT_EQ(graphemeCount("xy"), 2u);
 }
+
+TEST(Graphemes, WellFormedUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"ascii with NUL", std::string("a\0b", 3), true},
+        {"two, three and four bytes", "\xC3\xA9\xE2\x98\x83\xF0\x9F\x8E\x84", true},
+        {"largest code point", "\xF4\x8F\xBF\xBF", true},
+        {"stray continuation", "\x80", false},
+        {"overlong NUL", "\xC0\x80", false},
+        {"overlong three bytes", "\xE0\x9F\xBF", false},
+        {"surrogate", "\xED\xA0\x80", false},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"lead byte F5", "\xF5\x80\x80\x80", false},
+        {"cut short", "\xE2\x98", false},
+        {"bad continuation", "\xE2\x28\xA1", false},
+        {"latin-1", "caf\xE9", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isWellFormedUtf8(c.bytes), c.wellFormed) << c.name;
+}

@@ -183,9 +183,13 @@ void ChristmasScene::keepDeliveries(const std::vector<Rect>& displays) {
 }
 
 void ChristmasScene::restorePresent(const Rect& display) {
-    const bool hasPresent = std::ranges::any_of(
-        deliveries_, [&](const ChristmasDelivery& d) { return d.display == display && d.hasPresent; });
-    if (hasPresent) return;
+    // A display keeps one delivery: one already there gets the present back rather than a second
+    // delivery beside it, whose settled age would place the booked light string at once.
+    const auto it = std::ranges::find(deliveries_, display, &ChristmasDelivery::display);
+    if (it != deliveries_.end()) {
+        it->hasPresent = true;
+        return;
+    }
     ChristmasDelivery settled = ChristmasDelivery::settled(display);
     settled.hasPresent = true;
     deliveries_.push_back(settled);

@@ -57,8 +57,8 @@ public:
     // The displays changed: deliveries and a flight over displays not in the list end.
     void keepDeliveries(const std::vector<Rect>& displays);
 
-    // After a start, for a display that holds a delivered gift decoration: a settled delivery with
-    // an unopened present, unless one with a present is already there.
+    // After a start, for a display that holds a delivered gift decoration: its delivery shows an
+    // unopened present again; without one, a settled delivery with the present is added.
     void restorePresent(const Rect& display);
 
     // Keeps the rewards in `store` from now on and loads the unlocked ones from it. `store` must

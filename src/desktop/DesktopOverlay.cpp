@@ -10,6 +10,8 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
       frames_(*platform_),
       windows_(*platform_, scene_, defaults.boolValue(kDockOptInKey).value_or(false)),
       panels_(*platform_, scene_, [this] { return playing_; }) {
+    // Only the desktop world remembers its rewards across runs.
+    scene_.enableDesktopRewards(defaults);
     windows_.windowReader().onSample = [this](const WindowGeometryReader::Sample& sample) { sampleArrived(sample); };
     windows_.dockVisibilityChanged = [this](bool visible) {
         if (dockVisibilityChanged) dockVisibilityChanged(visible);
@@ -106,6 +108,8 @@ void DesktopOverlay::start(double opacity) {
     }
     scene_.setDisplays(displays);
     scene_.decorations().configureDisplays(identifiers);
+    // Every delivered gift decoration shows its unopened present again.
+    scene_.restoreDeliveredPresents();
     windows_.updateDesktopStage();
 
     frames_.open(layout, scene_, [this](double t) { tick(t); });

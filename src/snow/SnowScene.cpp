@@ -20,7 +20,7 @@ std::uint64_t SnowScene::systemSeed() {
 SnowScene::SnowScene() : SnowScene(systemSeed()) {}
 
 SnowScene::SnowScene(std::uint64_t seed, UserDefaults* decorationDefaults) : decorations_(decorationDefaults) {
-    // The Christmas state and the visiting characters are created here, once those models exist.
+    // The visiting characters are created here, once that model exists.
     random_.state = seed;
 }
 

@@ -10,6 +10,7 @@
 
 #include "christmas/ChristmasAction.h"
 #include "christmas/ChristmasScene.h"
+#include "decorations/DecorationItem.h"
 #include "decorations/DecorationScene.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
@@ -190,13 +191,36 @@ public:
 
     // --- Christmas -----------------------------------------------------------------------------------
 
+    // At most this far apart are the obstacle points sampled along a window decoration: the
+    // clearance a vehicle keeps from a snowman or a decoration.
+    static constexpr double obstacleSpacing = 64;
+
     // Santa's flights, the deliveries and the rewards; changed only through the operations here.
     const ChristmasScene& christmas() const { return christmas_; }
     // The desktop world keeps its rewards in `store` from now on; `store` must outlive the scene.
     void enableDesktopRewards(UserDefaults& store);
+
+    // The one entry for Christmas commands from outside. A delivery books decoration slots for
+    // what the display still lacks, opening a present removes its gift decoration and a reward is
+    // placed as a decoration, before the Christmas state runs the command. Tells whether the
+    // command acted; with Christmas mode off nothing does. `target` is the vehicle's window.
+    bool playChristmas(const ChristmasAction& action, std::optional<LedgeID> target, std::optional<Rect> display);
+
+    // The x positions on the ledge a vehicle keeps clear of: its snowmen, then points along every
+    // decoration on that window. Empty without a ledge.
+    std::vector<double> christmasObstacles(std::optional<LedgeID> ledge) const;
+
     // Where a delivered present comes to rest on the display: near the right end of the first
     // screen bottom that overlaps it, else a fixed spot near its bottom right corner.
     Point deliveryLanding(const Rect& display) const;
+
+    // False for a display's old delivered light string from the moment Santa throws the new one
+    // until it is placed.
+    bool showsDecorationDuringDelivery(const DecorationItem& item) const;
+
+    // After a start: every delivered gift decoration on a current display gets its unopened present
+    // back. Only with Christmas mode on.
+    void restoreDeliveredPresents();
 
     // --- State --------------------------------------------------------------------------------------
 
@@ -268,8 +292,17 @@ private:
     void advanceFlakes(double h);
     void sprayPuff(Point centre, const SprayPuff& puff);
 
-    // Christmas mode off: every booking ends and the Christmas state settles.
+    // Christmas mode off: every booking ends, its slots go back and the Christmas state settles.
     void stopChristmas();
+    // Books a delivery on a display of the world: false (nothing booked) while one is pending
+    // there, while Santa flies with motion allowed, or when the slots cannot be reserved.
+    bool bookDelivery(const Rect& display);
+    // Turns the deliveries' progress into decorations: the light string, then the gift.
+    void syncDeliveries();
+    // The position of the first equal rectangle in displays.
+    std::optional<int> displayIndexOf(const Rect& display) const;
+    bool isDelivered(const DecorationItem& item, DecorationKind kind, int display) const;
+    void removeDelivered(DecorationKind kind, int display);
 
     void gustStage(double h);
     void searchGust();

@@ -36,12 +36,13 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
 
     if (options_.christmas) {
         // Flights and deliveries age; occasional flybys go to the display under the pointer, or
-        // the first. The vehicle, the visiting characters and the delivered decorations join here
-        // with their models.
+        // the first. The vehicle and the visiting characters join here with their models. What
+        // the deliveries brought becomes decorations last.
         const std::optional<Rect> display = christmasDisplay_   ? christmasDisplay_
                                             : displays_.empty() ? std::nullopt
                                                                 : std::optional(displays_[0]);
         christmas_.advance(h, options_, allowsDecorativeMotion_, display);
+        syncDeliveries();
     }
 
     advanceSnowmen(h);

@@ -389,4 +389,16 @@ TEST(ChristmasScene, DisplayChangesAndRestoredPresents) {
     EXPECT_TRUE(restored.hasPresent);
     EXPECT_FALSE(restored.hasLights);
     EXPECT_FALSE(restored.revealed || restored.placed);
+
+    // A display whose delivery shows no present keeps that one delivery, now with the present.
+    ChristmasScene opened = withPresents({left});
+    opened.command(A::openPresent(), left, false);
+    opened.command(A::delivery(), right, true);
+    opened.restorePresent(right);
+    opened.restorePresent(left);
+    ASSERT_EQ(opened.deliveries().size(), 2u);
+    EXPECT_TRUE(opened.deliveries()[0].hasPresent);
+    EXPECT_EQ(opened.deliveries()[0].revealed, R::snowmanKit);
+    EXPECT_TRUE(opened.deliveries()[1].hasPresent);
+    EXPECT_EQ(opened.deliveries()[1].age, 0);
 }

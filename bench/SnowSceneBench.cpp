@@ -80,4 +80,42 @@ BENCHMARK(BM_SnowSceneAdvanceDuringWindowDrag)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
+// One frame of the busy desktop in Christmas mode with a vehicle at work on a snowed-in window:
+// argument 0 runs the snowplow, 1 the excavator. Beds are topped up so the vehicle never runs
+// out of snow.
+void BM_SnowSceneAdvanceWithVehicle(benchmark::State& state) {
+    SnowScene scene(81);
+    SnowOptions options(0.92, 0.62, true, true);
+    options.christmas = true;
+    scene.setOptions(options);
+    scene.setDisplays({{0, 0, 1920, 1080}});
+    scene.setLedges(twelveWindows());
+    for (int i = 0; i < 60 * 60; ++i) scene.advance(1.0 / 60);
+    const ChristmasTool tool = state.range(0) == 0 ? ChristmasTool::plow : ChristmasTool::excavator;
+    LedgeID target = 0;
+    for (const Ledge& l : scene.ledges()) {
+        scene.seedPowder(l.id, 6);
+        if (!target && scene.playChristmas(ChristmasAction::automatic(tool), l.id, std::nullopt)) target = l.id;
+    }
+
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 240 == 0) {
+            state.PauseTiming();
+            scene.seedPowder(target, 6);
+            state.ResumeTiming();
+        }
+        scene.advance(1.0 / 60);
+        benchmark::DoNotOptimize(scene.christmas().vehicle());
+    }
+    state.counters["working"] = scene.christmas().vehicle() ? 1 : 0;
+}
+
+BENCHMARK(BM_SnowSceneAdvanceWithVehicle)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace

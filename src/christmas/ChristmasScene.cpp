@@ -60,6 +60,28 @@ bool ChristmasScene::command(const ChristmasAction& action, std::optional<Rect> 
     return false;
 }
 
+bool ChristmasScene::command(const ChristmasAction& action, std::optional<LedgeID> target, std::optional<Rect> display,
+                             bool animated, const std::vector<double>& obstacles, std::map<LedgeID, Powder>& powder,
+                             const std::vector<Rect>& displays) {
+    switch (action.kind()) {
+        case ChristmasAction::Kind::move:
+        case ChristmasAction::Kind::automatic:
+        case ChristmasAction::Kind::scoop:
+        case ChristmasAction::Kind::dump:
+        case ChristmasAction::Kind::stop:
+        case ChristmasAction::Kind::resetVehicle:
+            return vehicles_.command(action, target, animated, obstacles, powder, displays);
+        default:
+            return command(action, display, animated);
+    }
+}
+
+void ChristmasScene::advanceVehicle(double step, bool animated, const std::vector<double>& obstacles,
+                                    std::map<LedgeID, Powder>& powder, bool moving, bool canSpill,
+                                    const std::vector<Rect>& displays) {
+    vehicles_.advance(step, animated, obstacles, powder, moving, canSpill, displays);
+}
+
 bool ChristmasScene::useReward(ChristmasReward reward, std::optional<Rect> display) {
     if (std::ranges::find(unlocked_, reward) == unlocked_.end() || !usable(display)) return false;
     auto it = std::ranges::find(deliveries_, *display, &ChristmasDelivery::display);

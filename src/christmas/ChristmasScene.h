@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "christmas/ChristmasReward.h"
 #include "christmas/DeliveryStatus.h"
 #include "christmas/SantaFlight.h"
+#include "christmas/VehicleDriver.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/UserDefaults.h"
 #include "snow/SnowOptions.h"
@@ -41,6 +43,23 @@ public:
     // Runs one command on the display (optional: openPresent then looks at every display) and
     // tells whether it acted. Vehicle commands act once the scene has a vehicle.
     bool command(const ChristmasAction& action, std::optional<Rect> display, bool animated);
+    // The same with the vehicle's world: the vehicle actions work on the target window's bed in
+    // `powder`, keeping clear of the obstacles (x positions on that window).
+    bool command(const ChristmasAction& action, std::optional<LedgeID> target, std::optional<Rect> display,
+                 bool animated, const std::vector<double>& obstacles, std::map<LedgeID, Powder>& powder,
+                 const std::vector<Rect>& displays);
+
+    const std::optional<ChristmasVehicle>& vehicle() const { return vehicles_.vehicle(); }
+    VehicleStatus vehicleStatus() const { return vehicles_.status(); }
+    // The vehicle's part of a step, after the deliveries and the flight. `obstacles` lie on the
+    // vehicle's window; `canSpill`: the snow world takes another clump.
+    void advanceVehicle(double step, bool animated, const std::vector<double>& obstacles,
+                        std::map<LedgeID, Powder>& powder, bool moving, bool canSpill,
+                        const std::vector<Rect>& displays);
+    // Removes the vehicle and gives its load back to its ledge.
+    void stopVehicle(std::map<LedgeID, Powder>& powder) { vehicles_.stop(powder); }
+    // The clump the vehicle last pushed or tipped off its ledge, once.
+    std::optional<PowderSpill> takeSpill() { return vehicles_.takeSpill(); }
 
     // One simulation step of the deliveries and the flight; nothing unless Christmas mode is on.
     // `display` is where an occasional flyby goes. A step that is negative or not finite is no
@@ -82,6 +101,7 @@ private:
     int openedCount_ = 0;
     std::vector<ChristmasReward> unlocked_;
     double flybyClock_ = 0;
+    VehicleDriver vehicles_;
 };
 
 }  // namespace quill

@@ -234,6 +234,11 @@ ChristmasServices::Host DesktopOverlay::christmasHost() {
         return windows_.ledgesOf(entries, static_cast<std::int32_t>(::getpid()));
     };
     host.optInToDockDetection = [this] { windows_.optInToDockDetection(); };
+    host.vehicleLedge = [this]() -> std::optional<LedgeID> {
+        const auto& vehicle = scene_.christmas().vehicle();
+        return vehicle ? std::optional(vehicle->ledge) : std::nullopt;
+    };
+    host.vehicleStatus = [this] { return scene_.christmas().vehicleStatus(); };
     return host;
 }
 

@@ -43,7 +43,8 @@ void SnowScene::setOptions(const SnowOptions& value) {
     }
 
     if (previous.accumulation && !next.accumulation) {
-        // The Christmas vehicle is stopped on the beds first, once vehicles exist.
+        // The Christmas vehicle is stopped on the beds first.
+        christmas_.stopVehicle(powder_);
         powder_.clear();
         stacks_.clear();
         drag_ = std::nullopt;

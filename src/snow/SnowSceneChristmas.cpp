@@ -47,8 +47,7 @@ void SnowScene::removeDelivered(DecorationKind kind, int display) {
     for (const Uuid& id : ids) decorations_.remove(id);
 }
 
-// The target window is for the vehicle, which joins with its own model.
-bool SnowScene::playChristmas(const ChristmasAction& action, [[maybe_unused]] std::optional<LedgeID> target,
+bool SnowScene::playChristmas(const ChristmasAction& action, std::optional<LedgeID> target,
                               std::optional<Rect> display) {
     if (!options_.christmas) return false;
     const ChristmasAction::Kind kind = action.kind();
@@ -88,7 +87,8 @@ bool SnowScene::playChristmas(const ChristmasAction& action, [[maybe_unused]] st
         if (!i || !decorations_.place(decorationKind(*reward), *i, std::nullopt, displays_)) return false;
     }
 
-    return christmas_.command(action, display, allowsDecorativeMotion_);
+    return christmas_.command(action, target, display, allowsDecorativeMotion_, christmasObstacles(target), powder_,
+                              displays_);
 }
 
 bool SnowScene::bookDelivery(const Rect& display) {
@@ -235,6 +235,7 @@ void SnowScene::stopChristmas() {
     reservedGiftDisplays_.clear();
     pendingDeliveryLights_.clear();
     pendingDeliveryGifts_.clear();
+    christmas_.stopVehicle(powder_);
     christmas_.reset();
 }
 

@@ -42,6 +42,13 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
                                             : displays_.empty() ? std::nullopt
                                                                 : std::optional(displays_[0]);
         christmas_.advance(h, options_, allowsDecorativeMotion_, display);
+        const auto& vehicle = christmas_.vehicle();
+        const std::vector<double> obstacles =
+            christmasObstacles(vehicle ? std::optional(vehicle->ledge) : std::nullopt);
+        christmas_.advanceVehicle(h, allowsDecorativeMotion_, obstacles, powder_, christmasWindowDrag_,
+                                  static_cast<int>(powderSpills_.size()) < spillLimit, displays_);
+        // The vehicle was told whether the spill list had room.
+        if (auto spill = christmas_.takeSpill()) powderSpills_.push_back(*spill);
         syncDeliveries();
     }
 

@@ -48,17 +48,25 @@ TEST_F(StudioSessionTest, AFreshStudioShowsOneClassicSnowmanWithChristmasOn) {
 
 // A press and release that move nothing must not shift the item by the mirror's rounding.
 TEST_F(StudioSessionTest, AClickThatMovesNothingChangesNothingOnTheDesktop) {
-    const Uuid id = placeOnWindow(DecorationKind::lights);
-    desktop.decorations().update(id, [](DecorationItem& i) { i.windowOffset = 333.3; });
-    studio.mirrorDesktop();
-    const auto items = desktop.decorations().items();
-    const auto stored = store.data(DecorationScene::layoutKey);
-    studio.preview().decorations().setSelectedID(id);
-    studio.applyPreviewEdit();  // press
-    studio.applyPreviewEdit();  // release
-    EXPECT_EQ(desktop.decorations().items(), items);
-    EXPECT_EQ(store.data(DecorationScene::layoutKey), stored);
-    EXPECT_EQ(desktop.decorations().selectedID(), id);
+    const Uuid onWindow = placeOnWindow(DecorationKind::lights);
+    desktop.decorations().update(onWindow, [](DecorationItem& i) { i.windowOffset.reset(); });
+    const auto loose = desktop.decorations().place(DecorationKind::tree, 0, std::nullopt, desktop.displays());
+    ASSERT_TRUE(loose);
+    desktop.decorations().update(*loose, [](DecorationItem& i) {
+        i.x = 0.123456789;
+        i.y = 0.987654321;
+    });
+    for (const Uuid& id : {onWindow, *loose}) {
+        studio.mirrorDesktop();
+        const auto items = desktop.decorations().items();
+        const auto stored = store.data(DecorationScene::layoutKey);
+        studio.preview().decorations().setSelectedID(id);
+        studio.applyPreviewEdit();  // press
+        studio.applyPreviewEdit();  // release
+        EXPECT_EQ(desktop.decorations().items(), items);
+        EXPECT_EQ(store.data(DecorationScene::layoutKey), stored);
+        EXPECT_EQ(desktop.decorations().selectedID(), id);
+    }
 }
 
 TEST_F(StudioSessionTest, EditsReachTheDesktopInProportionToTheRealWindow) {

@@ -1,5 +1,7 @@
 #include "desktop/DesktopOverlay.h"
 
+#include <unistd.h>
+
 #include <limits>
 
 namespace quill {
@@ -9,7 +11,8 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
       scene_(SnowScene::systemSeed(), &defaults),
       frames_(*platform_),
       windows_(*platform_, scene_, defaults.boolValue(kDockOptInKey).value_or(false)),
-      panels_(*platform_, scene_, [this] { return playing_; }) {
+      panels_(*platform_, scene_, [this] { return playing_; }),
+      christmas_(scene_, defaults, christmasHost()) {
     // Only the desktop world remembers its rewards across runs.
     scene_.enableDesktopRewards(defaults);
     windows_.windowReader().onSample = [this](const WindowGeometryReader::Sample& sample) { sampleArrived(sample); };
@@ -219,6 +222,25 @@ void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
     } else {
         windows_.buttonReleased(location);
     }
+}
+
+ChristmasServices::Host DesktopOverlay::christmasHost() {
+    ChristmasServices::Host host;
+    host.running = [this] { return enabled_ && !paused_ && !sleeping_; };
+    host.displayUnderPointer = [this] { return displayUnderPointer(); };
+    host.reduceMotion = [this] { return platform_->reduceMotion(); };
+    host.readWindowList = [this] { return platform_->onScreenWindowInfo(); };
+    // This process's windows (the Settings window) are never offered.
+    host.ledgesOf = [this](const std::optional<std::vector<WindowListEntry>>& entries) {
+        return windows_.ledgesOf(entries, static_cast<std::int32_t>(::getpid()));
+    };
+    host.optInToDockDetection = [this] { windows_.optInToDockDetection(); };
+    host.vehicleLedge = [this]() -> std::optional<LedgeID> {
+        const auto& vehicle = scene_.christmas().vehicle();
+        return vehicle ? std::optional(vehicle->ledge) : std::nullopt;
+    };
+    host.vehicleStatus = [this] { return scene_.christmas().vehicleStatus(); };
+    return host;
 }
 
 }  // namespace quill

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "desktop/ChristmasServices.h"
 #include "desktop/DesktopOverlayPlatform.h"
 #include "desktop/FramePacing.h"
 #include "desktop/ScreenLayout.h"
@@ -70,6 +71,9 @@ public:
     // Told when a compositing manager appears (true) or goes away (false).
     std::function<void(bool)> compositorAvailabilityChanged;
 
+    // What the Settings window's Christmas section asks of the desktop.
+    ChristmasServices& christmas() { return christmas_; }
+
     SnowScene& scene() { return scene_; }
     const SnowScene& scene() const { return scene_; }
     bool enabled() const { return enabled_; }
@@ -111,6 +115,7 @@ private:
     std::optional<Rect> displayAt(Point world) const;
     void sampleArrived(const WindowGeometryReader::Sample& sample);
     void buttonEvent(const GlobalButtonEvent& event);
+    ChristmasServices::Host christmasHost();
 
     std::unique_ptr<OverlayPlatform> platform_;
     SnowScene scene_;
@@ -120,6 +125,7 @@ private:
     FramePacing frames_;
     WindowTracking windows_;
     SnowPlayPanels panels_;
+    ChristmasServices christmas_;
     bool enabled_ = false;
     bool paused_ = false;
     bool sleeping_ = false;

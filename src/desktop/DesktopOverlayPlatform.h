@@ -7,6 +7,7 @@
 #include "desktop/PointerState.h"
 #include "desktop/ScreenLayout.h"
 #include "desktop/WindowGeometryReader.h"
+#include "desktop/WindowListEntry.h"
 #include "platform/core/Geometry.h"
 
 namespace quill {
@@ -86,6 +87,8 @@ public:
                                                        InputPanel::Handlers handlers) = 0;
     // A reader of the on-screen windows, or of every window.
     virtual std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) = 0;
+    // The on-screen windows, read at once on the calling thread; nothing when the list cannot be read.
+    virtual std::optional<std::vector<WindowListEntry>> onScreenWindowInfo() { return std::nullopt; }
     // Nothing when presses in other applications cannot be watched.
     virtual std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) = 0;
     // Registers the notification handlers; called once, by the stage's creation.

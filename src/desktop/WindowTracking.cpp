@@ -173,6 +173,11 @@ LedgeSurroundings WindowTracking::ledgeSurroundings() const {
     return surroundings;
 }
 
+std::optional<std::vector<Ledge>> WindowTracking::ledgesOf(const std::optional<std::vector<WindowListEntry>>& entries,
+                                                           std::optional<std::int32_t> excludingOwner) const {
+    return quill::windowLedges(entries, ledgeSurroundings(), excludingOwner);
+}
+
 std::optional<std::vector<Ledge>> WindowTracking::windowLedges(std::optional<std::int32_t> excludingOwner) {
     // The list comes with the samples; a frame that took none has no list to build from.
     const auto entries = frameWindowInfo_.read([] { return std::optional<std::vector<WindowListEntry>>{}; });

@@ -59,8 +59,16 @@ public:
     void applyWindowSample(const WindowGeometryReader::Sample& sample, double time);
     // The ledges of the frame's window list; nothing when there is no list.
     std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner);
+    // The ledges of a window list read outside the frame loop; the Dock's visibility is left alone.
+    std::optional<std::vector<Ledge>> ledgesOf(const std::optional<std::vector<WindowListEntry>>& entries,
+                                               std::optional<std::int32_t> excludingOwner) const;
     // Hands the screens' usable frames and the Dock's frame to the visitors and the decorations.
     void updateDesktopStage();
+    // From now on the reserved screen strip may stand in for the Dock; the next frame reads again.
+    void optInToDockDetection() {
+        dockAXOptIn_ = true;
+        readSoon();
+    }
     // A window of this process closes: it is retained no longer.
     void forgetWindow(std::uint32_t windowNumber);
     // The scene's drag offsets for the pointer in world space.

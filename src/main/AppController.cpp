@@ -11,11 +11,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "main/SettingsWindow.h"
 #include "main/update/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
+#include "platform/x11/X11.h"
+#include "platform/x11/XcbClientPid.h"
+#include "settings/StudioSession.h"
 #include "settings/ui/SnowSettings.h"
+#include "snow/art/DemoSceneArtwork.h"
 
 namespace quill {
 
@@ -163,9 +168,38 @@ void AppController::togglePlay() {
     apply(std::nullopt);
 }
 
+void AppController::wireChristmas(ChristmasCallbacks& c) {
+    // The controller outlives the Settings window; the desktop stage lives as long as the controller.
+    c.performChristmas = [this](const ChristmasAction& action) {
+        settings_->christmasMessage = desktop_->christmas().performChristmas(action);
+    };
+    c.requestDockDetection = [this] { desktop_->christmas().requestDockDetection(); };
+    c.desktopDeliveryStatus = [this] { return desktop_->christmas().deliveryStatus(); };
+    c.desktopVehicleStatus = [this] { return desktop_->christmas().vehicleStatus(); };
+    c.vehicleWindows = [this] { return desktop_->christmas().vehicleWindows(); };
+    c.selectedVehicleWindow = [this] { return desktop_->christmas().selectedVehicleWindow(); };
+    c.selectVehicleWindow = [this](const VehicleWindow& window) {
+        desktop_->christmas().selectVehicleWindow(window);
+        settings_->christmasMessage = std::nullopt;
+    };
+}
+
+bool AppController::anotherApplicationIsActive() {
+    xcb_connection_t* c = x11::connection();
+    if (!c) return !QApplication::activeWindow();
+    const std::vector<std::uint8_t> bytes = x11::propertyBytes(x11::rootWindow(), x11::atom("_NET_ACTIVE_WINDOW"));
+    if (bytes.size() < 4) return false;
+    std::uint32_t active = 0;
+    std::memcpy(&active, bytes.data(), sizeof active);
+    if (active == 0) return false;
+    const std::optional<std::uint32_t> pid = xcb::clientPid(c, xcb::requestClientPid(c, active));
+    return pid && *pid != static_cast<std::uint32_t>(QCoreApplication::applicationPid());
+}
+
 void AppController::quit() { QCoreApplication::quit(); }
 
 void AppController::openSettings(SettingsTab tab) {
+    if (anotherApplicationIsActive()) desktop_->christmas().captureChristmasTarget();
     settings_->christmasMessage = std::nullopt;
     settings_->tab = tab;
 
@@ -182,7 +216,9 @@ void AppController::openSettings(SettingsTab tab) {
             settings_->snowPlay = on;
             apply(std::nullopt);
         };
-        auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks));
+        wireChristmas(callbacks.christmas);
+        if (!studio_) studio_ = std::make_unique<StudioSession>(desktop_->scene(), DemoScene::scene(9));
+        auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks), {}, nullptr, studio_.get());
         window.setContent(content);
         window.setStorageNotice(QString::fromStdString(settings_->storageNotice));
         showCompositorNotice();

@@ -21,6 +21,8 @@ class QMenuBar;
 namespace quill {
 
 class SnowSettingsWindow;
+class StudioSession;
+struct ChristmasCallbacks;
 class TrayIcon;
 
 // The application's delegate: the tray icon with its menu, the main menu (the Settings window's
@@ -70,6 +72,9 @@ public:
     static QString compositorMissingNotice();
 
 private:
+    void wireChristmas(ChristmasCallbacks& callbacks);
+    // The window that has the focus belongs to another process.
+    static bool anotherApplicationIsActive();
     void buildMainMenu(SnowSettingsWindow& window);
     void buildStatusMenu();
     void compositorAvailabilityChanged(bool available);
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<Preferences> preferences_;
     std::unique_ptr<AppUpdater> updater_;
     std::unique_ptr<DesktopOverlay> desktop_;
+    // Made with the Settings window; its preview scene is shown by the Christmas section.
+    std::unique_ptr<StudioSession> studio_;
     std::vector<Connection> subscriptions_;
     std::unique_ptr<QMenu> statusMenu_;  // outlives the tray icon that shows it
     std::unique_ptr<TrayIcon> statusItem_;

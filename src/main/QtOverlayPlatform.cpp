@@ -26,6 +26,7 @@
 #include "platform/x11/GlobalButtonMonitor.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11WindowList.h"
 #include "platform/x11/XcbSharedImage.h"
 #include "snow/SnowScene.h"
 #include "snow/art/SnowCanvas.h"
@@ -278,6 +279,11 @@ public:
     }
     std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
         return makeX11WindowReader(allWindows);
+    }
+    std::optional<std::vector<WindowListEntry>> onScreenWindowInfo() override {
+        // Rare (a picker opening): a connection of its own keeps the read off the worker's queue.
+        X11WindowList list;
+        return list.read(WindowListScope::onScreen, screens().primaryOrigin);
     }
     std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) override {
         auto monitor = std::make_unique<GlobalButtonMonitor>(std::move(handler));

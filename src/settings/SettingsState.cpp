@@ -19,6 +19,8 @@ SettingsState::SettingsState() {
     forwarding_.push_back(forward(desktopRunning, changed));
     forwarding_.push_back(forward(showWindowChoices, changed));
     forwarding_.push_back(forward(christmasMessage, changed));
+    forwarding_.push_back(forward(christmasCommand, changed));
+    forwarding_.push_back(forward(windowChoices, changed));
     forwarding_.push_back(forward(dockVisible, changed));
     forwarding_.push_back(forward(storageNotice, changed));
 }

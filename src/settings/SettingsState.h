@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "christmas/ChristmasCommand.h"
+#include "christmas/VehicleWindow.h"
 #include "platform/core/Observable.h"
 #include "settings/PreviewReplay.h"
 #include "settings/SettingsTab.h"
@@ -29,6 +31,10 @@ public:
     // The desktop effect runs: effects shown and not paused.
     Property<bool> desktopRunning{false};
     Property<bool> showWindowChoices{false};
+    // The last Christmas command; the Christmas preview plays each new one.
+    Property<std::optional<ChristmasCommand>> christmasCommand;
+    // The windows offered by the target-window picker, as read when it opened.
+    Property<std::vector<VehicleWindow>> windowChoices;
     // The line under the Christmas controls.
     Property<std::optional<std::string>> christmasMessage;
     // The visible Dock was located.

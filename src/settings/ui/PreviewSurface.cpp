@@ -46,6 +46,15 @@ bool PreviewSurface::shownInVisibleWindow() const {
     return isVisible() && w && !(w->windowState() & Qt::WindowMinimized);
 }
 
+void PreviewSurface::presentChristmas(const std::optional<ChristmasCommand>& command) {
+    if (command && command != christmasCommand_) {
+        readReduceMotion();
+        scene_->playChristmas(command->action(), sampleLedge, DemoScene::frame);
+        QWidget::update();
+    }
+    christmasCommand_ = command;
+}
+
 void PreviewSurface::readReduceMotion() { scene_->setAllowsDecorativeMotion(!(reduceMotion && reduceMotion())); }
 
 void PreviewSurface::showEvent(QShowEvent*) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "christmas/ChristmasCommand.h"
 #include "platform/core/Geometry.h"
 #include "settings/PreviewReplay.h"
 #include "snow/Ledge.h"
@@ -49,6 +50,10 @@ public:
     // plays once, and Snow Play input is on only with accumulation.
     void present(const SnowOptions& options, const std::optional<PreviewReplay>& replay, bool playing);
 
+    // Plays a command not seen before on the sample window and the demonstration display.
+    void presentChristmas(const std::optional<ChristmasCommand>& command);
+    const std::optional<ChristmasCommand>& christmasCommand() const { return christmasCommand_; }
+
     // One frame of the timer at `timestamp` seconds; steps nothing unless shown in a visible window.
     void frame(double timestamp);
     void play(PreviewEffect effect);
@@ -83,6 +88,7 @@ private:
     std::unique_ptr<SnowScene> ownScene_;
     SnowScene* scene_;
     std::optional<PreviewReplay> replay_;
+    std::optional<ChristmasCommand> christmasCommand_;
     bool playing_ = false;
     SnowCanvas canvas_;
     std::unique_ptr<DisplayLink> link_;

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "platform/desktop/ReduceMotion.h"
 #include "platform/desktop/Snowflake.h"
+#include "settings/Preferences.h"
 #include "settings/SettingsState.h"
+#include "settings/StudioSession.h"
 #include "settings/ui/SegmentedPicker.h"
 #include "settings/ui/SettingsStyle.h"
 #include "settings/ui/SnowSection.h"
@@ -67,10 +70,11 @@ QWidget* makeSettingsHeader(QWidget* parent) {
 }
 
 SnowSettings::SnowSettings(Preferences& preferences, SettingsState& state, Callbacks callbacks,
-                           std::function<bool()> reduceMotion, QWidget* parent)
+                           std::function<bool()> reduceMotion, QWidget* parent, StudioSession* studio)
     : QWidget(parent),
       preferences_(preferences),
       state_(state),
+      studio_(studio),
       callbacks_(std::move(callbacks)),
       reduceMotion_(std::move(reduceMotion)) {
     if (!reduceMotion_) {
@@ -99,6 +103,12 @@ SnowSettings::SnowSettings(Preferences& preferences, SettingsState& state, Callb
     section_ = nullptr;
     showTab(shown_);
     connections_.push_back(state_.tab.onChange([this](SettingsTab tab) { showTab(tab); }));
+    // The studio's demonstration scene runs on the user's options, Christmas mode included.
+    if (studio_) {
+        connections_.push_back(preferences_.observeOptions([this](const SnowOptions& options) {
+            if (!(studio_->preview().options() == options)) studio_->preview().setOptions(options);
+        }));
+    }
 }
 
 SnowSettings::~SnowSettings() = default;
@@ -118,6 +128,18 @@ void SnowSettings::showTab(SettingsTab tab) {
             section_ = new SnowSection(preferences_, state_, callbacks_.setSnowPlay, reduceMotion_, this);
             break;
         case SettingsTab::christmas:
+            if (studio_) {
+                auto* scroll = new QScrollArea(this);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                scroll->setWidget(new ChristmasSection(preferences_, state_, *studio_, callbacks_.christmas,
+                                                       callbacks_.visitors, reduceMotion_, scroll));
+                section_ = scroll;
+                break;
+            }
+            section_ = new QWidget(this);
+            break;
         case SettingsTab::decorations:
             section_ = new QWidget(this);
             break;

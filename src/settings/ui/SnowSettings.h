@@ -6,6 +6,7 @@
 
 #include "platform/core/Observable.h"
 #include "settings/SettingsTab.h"
+#include "settings/ui/ChristmasSection.h"
 
 class QVBoxLayout;
 
@@ -14,6 +15,7 @@ namespace quill {
 class Preferences;
 class SegmentedPicker;
 class SettingsState;
+class StudioSession;
 
 // The content of the Settings window: the header, the section picker and the selected section.
 // It keeps no state of its own: it shows and edits the stored options and the shared state, and
@@ -25,6 +27,9 @@ public:
     struct Callbacks {
         // Asks the application to switch Snow Play on the desktop; it may refuse.
         std::function<void(bool)> setSnowPlay;
+        // The desktop's Christmas services.
+        ChristmasCallbacks christmas;
+        VisitorControls visitors;
     };
 
     static constexpr int padding = 23;
@@ -33,10 +38,11 @@ public:
     static constexpr int belowPicker = 16;
     static constexpr int badgeSize = 40;
 
-    // `preferences` and `state` must outlive the content. `reduceMotion` reads the desktop's
+    // `preferences`, `state` and `studio` must outlive the content; without a studio the Christmas
+    // section stays empty. `reduceMotion` reads the desktop's
     // Reduce Motion setting; without one, the desktop's own is read.
     SnowSettings(Preferences& preferences, SettingsState& state, Callbacks callbacks,
-                 std::function<bool()> reduceMotion = {}, QWidget* parent = nullptr);
+                 std::function<bool()> reduceMotion = {}, QWidget* parent = nullptr, StudioSession* studio = nullptr);
     ~SnowSettings() override;
 
     SegmentedPicker* picker() const { return picker_; }
@@ -49,6 +55,7 @@ private:
 
     Preferences& preferences_;
     SettingsState& state_;
+    StudioSession* studio_;
     Callbacks callbacks_;
     std::function<bool()> reduceMotion_;
     SegmentedPicker* picker_ = nullptr;

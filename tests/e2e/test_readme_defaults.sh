@@ -27,7 +27,10 @@ frame=$(harness_client_window quill-defaults 520x260+240+300)
 read -r x0 y0 w _ < <(harness_geometry "$frame")
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 20
+# Settings opens at launch when the panel's tray was not up yet; it would hide the window.
+sleep 2
+command -v wmctrl >/dev/null && wmctrl -c "Quillmere Settings" 2>/dev/null || true
+sleep 18
 harness_screenshot "$HARNESS_DIR/defaults.png"
 top=$(harness_white_fraction "$HARNESS_DIR/defaults.png" $((x0 + 20)) $((y0 - 8)) $((w - 40)) 8)
 harness_compare "$top" ">" 0.2 || harness_fail "no snow on the window's top edge by default ($top)"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "decorations/HolidayCompanions.h"
 #include "main/SettingsWindow.h"
 #include "main/update/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
@@ -211,6 +212,13 @@ void AppController::openSettings(SettingsTab tab) {
         window.willClose = [this] { windowWillClose(); };
         buildMainMenu(window);
         SnowSettings::Callbacks callbacks;
+        callbacks.visitors.startYeti = [](SnowScene& scene, const Rect& display) {
+            scene.companions().startYeti(display);
+        };
+        callbacks.visitors.startVisitors = [](SnowScene& scene, const Rect& display) {
+            scene.companions().startVisitors(display);
+        };
+        callbacks.visitors.dismiss = [](SnowScene& scene) { scene.companions().clear(); };
         callbacks.setSnowPlay = [this](bool on) {
             if (!settings_->canPlay.get() || settings_->snowPlay.get() == on) return;
             settings_->snowPlay = on;

@@ -19,7 +19,7 @@ const Rect screenA(0, 0, 1440, 900);
 const Rect screenB(1440, 0, 1280, 800);
 
 Ledge windowLedge(LedgeID id, Rect frame) {
-    return Ledge(id, frame, {{frame.minX(), frame.maxX()}}, {}, false, false, {});
+    return Ledge{id, frame, {{frame.minX(), frame.maxX()}}, {}, false, false, {}};
 }
 
 }  // namespace

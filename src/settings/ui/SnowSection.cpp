@@ -150,7 +150,8 @@ SnowSection::SnowSection(Preferences& preferences, SettingsState& state, std::fu
     for (const auto& [title, effect] : replayButtons) {
         auto* button = new QPushButton(QString::fromUtf8(title), replayRow_);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, effect] { state_.replay = PreviewReplay(effect); });
+        connect(button, &QPushButton::clicked, this,
+                [this, effect = effect] { state_.replay = PreviewReplay(effect); });
         // The buttons share the row: air around their titles where the font leaves room.
         replays->addWidget(button, button->sizeHint().width());
     }

@@ -179,6 +179,8 @@ void DesktopOverlay::tick(double now) {
     scene_.setAllowsDecorativeMotion(!reduceMotion);
     const PointerState pointerState = platform_->pointer();
     const Point pointer = toWorld(pointerState.location);
+    // Santa and the deliveries appear on the display the user is looking at.
+    if (scene_.options().christmas) scene_.setChristmasDisplay(displayAt(pointer));
 
     // A window manager or a screen locker may take the pointer and swallow a Snow Play release:
     // with the button up, the drag ends at the pointer as the release would have ended it.

@@ -41,5 +41,24 @@ TEST(DesktopOverlayChristmas, RewardsAndPresentsComeBackWithTheNextRun) {
     EXPECT_TRUE(DecorationLayout::decode(*defaults.data(DecorationScene::layoutKey))->items.empty());
 }
 
+// With Christmas mode on, Santa and the deliveries go to the display under the pointer.
+TEST(DesktopOverlayChristmas, ChristmasDisplayFollowsThePointer) {
+    MemoryDefaults defaults;
+    auto desktop = std::make_shared<FakeDesktop>();
+    desktop->layout = FakeDesktop::screens({Rect(0, 0, 1440, 900), Rect(1440, 0, 1280, 1024)});
+    DesktopOverlay overlay(std::make_unique<FakeOverlayPlatform>(desktop), defaults);
+    SnowOptions options;
+    options.christmas = true;
+    overlay.update(true, false, false, options);
+    desktop->pointer = {2000, 500};
+    desktop->clock += 0.0625;
+    overlay.tick(desktop->clock);
+    EXPECT_EQ(overlay.scene().christmasDisplay(), Rect(1440, 0, 1280, 1024));
+    desktop->pointer = {100, 100};
+    desktop->clock += 0.0625;
+    overlay.tick(desktop->clock);
+    EXPECT_EQ(overlay.scene().christmasDisplay(), Rect(0, 0, 1440, 900));
+}
+
 }  // namespace
 }  // namespace quill

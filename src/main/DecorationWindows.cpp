@@ -3,18 +3,20 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QStyleHints>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -32,10 +34,6 @@ namespace quill {
 
 namespace {
 
-constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-constexpr std::uint32_t netWmStateRemove = 0;
-constexpr std::uint32_t netWmStateAdd = 1;
-
 bool inFront(DecorationLevel level) {
     return level == DecorationLevel::inFront || level == DecorationLevel::inFrontInput;
 }
@@ -46,34 +44,108 @@ bool hasShapeExtension(xcb_connection_t* c) {
     return shape != nullptr && shape->present;
 }
 
-// Hints for a window of ours that the window manager keeps in a layer, on every desktop, out of
-// the taskbar and the pager. Set before the window is mapped; the manager reads them then.
-void setManagedHints(std::uint32_t window, DecorationLevel level) {
+// The root's children, bottom to top.
+std::vector<xcb_window_t> rootChildren(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<xcb_window_t> out;
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    out.assign(children, children + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return out;
+}
+
+// The child of the root holding the window: the window manager's frame of a managed window.
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t window, xcb_window_t root) {
+    for (int depth = 0; depth < 16; ++depth) {
+        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree) return window;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE) return window;
+        window = parent;
+    }
+    return window;
+}
+
+// Top-level windows holding a desktop (a file manager's icons): decorations behind apps stay
+// over them.
+std::vector<xcb_window_t> desktopWindows(xcb_connection_t* c, xcb_window_t root) {
+    std::vector<xcb_window_t> out;
+    const auto list = x11::propertyBytes(root, x11::atom("_NET_CLIENT_LIST"));
+    const xcb_atom_t type = x11::atom("_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktop = x11::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    for (std::size_t i = 0; i + 4 <= list.size(); i += 4) {
+        xcb_window_t client = 0;
+        std::memcpy(&client, list.data() + i, 4);
+        const auto types = x11::propertyBytes(client, type);
+        for (std::size_t j = 0; j + 4 <= types.size(); j += 4) {
+            xcb_atom_t a = 0;
+            std::memcpy(&a, types.data() + j, 4);
+            if (a == desktop) out.push_back(topLevelOf(c, client, root));
+        }
+    }
+    return out;
+}
+
+// Our visible top-level windows of one kind, by object name.
+std::vector<xcb_window_t> ownWindows(const char* name) {
+    std::vector<xcb_window_t> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible() && w->testAttribute(Qt::WA_WState_Created)) {
+            out.push_back(static_cast<xcb_window_t>(w->winId()));
+        }
+    }
+    return out;
+}
+
+// Puts one of our unmanaged windows where its level says. The window manager stacks only the
+// windows it manages, relative to each other, so the place holds until a desktop window is
+// stacked again; the callers repeat it now and then. Behind apps: at the bottom, or right over
+// the highest desktop window; the panels over the highest background. In front: the backgrounds
+// right under the snow, the panels at the top.
+void stackAt(xcb_window_t window, DecorationLevel level) {
     xcb_connection_t* c = x11::connection();
-    if (!c || !window) return;
-    const std::uint32_t states[] = {x11::atom(inFront(level) ? "_NET_WM_STATE_ABOVE" : "_NET_WM_STATE_BELOW"),
-                                    x11::atom("_NET_WM_STATE_STICKY"), x11::atom("_NET_WM_STATE_SKIP_TASKBAR"),
-                                    x11::atom("_NET_WM_STATE_SKIP_PAGER")};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11::atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 4, states);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11::atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
-                        &allDesktops);
-    // Compositors that draw shadows leave them off such windows.
-    const std::uint32_t none = 0;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, x11::atom("_COMPTON_SHADOW"), XCB_ATOM_CARDINAL, 32, 1,
-                        &none);
+    const xcb_window_t root = x11::rootWindow();
+    if (!c || !window || !root) return;
+    std::optional<xcb_window_t> sibling;
+    std::uint32_t mode = XCB_STACK_MODE_ABOVE;
+    if (level == DecorationLevel::inFront) {
+        const auto snow = ownWindows("snow-window");
+        const auto children = rootChildren(c, root);
+        for (xcb_window_t child : children) {
+            if (std::find(snow.begin(), snow.end(), child) != snow.end()) {
+                sibling = child;
+                mode = XCB_STACK_MODE_BELOW;
+                break;
+            }
+        }
+    } else if (level == DecorationLevel::behindApps || level == DecorationLevel::behindAppsInput) {
+        std::vector<xcb_window_t> under = desktopWindows(c, root);
+        if (level == DecorationLevel::behindAppsInput) {
+            const auto backgrounds = ownWindows("decoration-window");
+            under.insert(under.end(), backgrounds.begin(), backgrounds.end());
+        }
+        const auto children = rootChildren(c, root);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (*it != window && std::find(under.begin(), under.end(), *it) != under.end()) {
+                sibling = *it;
+                break;
+            }
+        }
+        if (!sibling) mode = XCB_STACK_MODE_BELOW;
+    }
+    if (sibling) {
+        const std::uint32_t values[] = {*sibling, mode};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    } else {
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
+    }
     xcb_flush(c);
 }
 
-// Moves a mapped window between the keep-below and keep-above layers.
-void changeLayer(std::uint32_t window, DecorationLevel level) {
-    if (!x11::connection() || !window) return;
-    const std::uint32_t state = x11::atom("_NET_WM_STATE");
-    const std::uint32_t above = x11::atom("_NET_WM_STATE_ABOVE");
-    const std::uint32_t below = x11::atom("_NET_WM_STATE_BELOW");
-    // Source indication 2: a pager-like request, which managers honour without second thoughts.
-    x11::sendRootMessage(window, state, netWmStateRemove, inFront(level) ? below : above, 0, 2);
-    x11::sendRootMessage(window, state, netWmStateAdd, inFront(level) ? above : below, 0, 2);
-}
+// How often a window behind the apps takes its place again.
+constexpr qint64 restackInterval = 2000;
 
 // The window's input shape: the rectangles (window coordinates, device pixels); none takes nothing.
 void setInputShape(std::uint32_t window, const std::vector<xcb_rectangle_t>& rects) {
@@ -98,20 +170,19 @@ QRect toolkitRect(const Rect& root, double scale) {
 // ------------------------------------------------------------------------------------------------
 // Background windows
 
-class BackgroundWidget final : public QWidget {
+class BackgroundWidget final : public OverlayWindow {
 public:
-    BackgroundWidget(const SnowScene& scene, const Rect& worldFrame)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus |
-                               Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint),
-          canvas_(scene, worldFrame) {
+    BackgroundWidget(const SnowScene& scene, const Rect& worldFrame) : canvas_(scene, worldFrame) {
         canvas_.decorationsOnly = true;
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_X11DoNotAcceptFocus);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
         setObjectName(QStringLiteral("decoration-window"));
         setWindowTitle(QStringLiteral("Quillmere Decorations"));
+        placed_.start();
+    }
+
+    void setLevel(DecorationLevel level) {
+        level_ = level;
+        stackAt(nativeId(), level);
+        placed_.restart();
     }
 
     // Repaints while the layer shows anything, and once more when it has just emptied.
@@ -119,6 +190,7 @@ public:
         const bool content = hasContent();
         if (content || drewContent_) update();
         drewContent_ = content;
+        if (!inFront(level_) && placed_.elapsed() > restackInterval) setLevel(level_);
     }
 
 protected:
@@ -128,6 +200,10 @@ protected:
         painter.fillRect(rect(), Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         canvas_.draw(&painter, Size{double(width()), double(height())});
+    }
+    void showEvent(QShowEvent* event) override {
+        OverlayWindow::showEvent(event);
+        setLevel(level_);
     }
 
 private:
@@ -142,6 +218,8 @@ private:
     }
 
     SnowCanvas canvas_;
+    DecorationLevel level_ = DecorationLevel::behindApps;
+    QElapsedTimer placed_;
     bool drewContent_ = true;
 };
 
@@ -151,30 +229,33 @@ public:
                            DecorationLevel level)
         : widget_(new BackgroundWidget(scene, screen.frame)) {
         const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
-        if (QScreen* s = toolkitScreenFor(screen)) widget_->setScreen(s);
-        widget_->setGeometry(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
-                                   static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
-                                   static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                                   static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))));
+        widget_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
+                         toolkitScreenFor(screen));
         widget_->setWindowOpacity(opacity);
-        if (!createWithAlphaVisual(*widget_)) return;  // opaque, it would paint over the desktop
-        setManagedHints(id(), level);
-        setInputShape(id(), {});
-        widget_->show();
+        widget_->setLevel(level);
+        widget_->present();
     }
     ~QtDecorationBackground() override {
-        widget_->hide();
-        widget_->deleteLater();
+        if (widget_) {
+            widget_->hide();
+            widget_->deleteLater();
+        }
     }
-    void setOpacity(double opacity) override { widget_->setWindowOpacity(opacity); }
-    void setLevel(DecorationLevel level) override { changeLayer(id(), level); }
-    void setNeedsDisplay() override { widget_->markChanges(); }
+    void setOpacity(double opacity) override {
+        if (widget_) widget_->setWindowOpacity(opacity);
+    }
+    void setLevel(DecorationLevel level) override {
+        if (widget_) widget_->setLevel(level);
+    }
+    void setNeedsDisplay() override {
+        if (widget_) widget_->markChanges();
+    }
 
 private:
-    std::uint32_t id() const {
-        return widget_->testAttribute(Qt::WA_WState_Created) ? static_cast<std::uint32_t>(widget_->winId()) : 0;
-    }
-    BackgroundWidget* widget_;
+    QPointer<BackgroundWidget> widget_;
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -183,7 +264,9 @@ private:
 class PanelWidget final : public QWidget {
 public:
     PanelWidget(DecorationPanel::Role role, const QString& accessibleName, DecorationPanel::Handlers handlers)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+        // Unmanaged: a window manager's frame would take the clicks outside the input shape.
+        : QWidget(nullptr,
+                  Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
           handlers_(std::move(handlers)) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -227,11 +310,22 @@ public:
         update();
     }
 
-    void createNative(DecorationLevel level) {
+    void createNative() {
         if (testAttribute(Qt::WA_WState_Created)) return;
         createWithAlphaVisual(*this);
-        setManagedHints(static_cast<std::uint32_t>(winId()), level);
         if (shape_) setInputShape(static_cast<std::uint32_t>(winId()), *shape_);
+    }
+    void setLevel(DecorationLevel level) {
+        level_ = level;
+        if (isVisible()) restack();
+    }
+    void restack() {
+        stackAt(static_cast<std::uint32_t>(winId()), level_);
+        placed_.restart();
+    }
+    // Behind the apps the place is taken again now and then (see stackAt).
+    void keepPlace() {
+        if (isVisible() && !inFront(level_) && placed_.elapsed() > restackInterval) restack();
     }
 
 protected:
@@ -257,27 +351,16 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton || detached_) return QWidget::mousePressEvent(event);
-        // The toolkit sends a double click's second press as a press too: told apart here, so
-        // that it activates instead of pressing again. A third click starts over.
-        const auto* hints = QGuiApplication::styleHints();
-        const QPointF global = event->globalPosition();
-        const bool second =
-            lastPress_ && !lastWasDouble_ &&
-            event->timestamp() - lastPressTime_ < static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
-            (global - *lastPress_).manhattanLength() <= hints->mouseDoubleClickDistance();
-        lastPress_ = global;
-        lastPressTime_ = event->timestamp();
-        lastWasDouble_ = second;
-        if (second) {
-            if (handlers_.activated) handlers_.activated();
-            return;
-        }
-        // Keys go to the decoration pressed last; the window manager raises nothing else.
+        // Keys go to the decoration pressed last; nothing else is raised.
         activateWindow();
         setFocus(Qt::MouseFocusReason);
-        if (handlers_.down) handlers_.down(root(global));
+        if (handlers_.down) handlers_.down(root(event->globalPosition()));
     }
-    void mouseDoubleClickEvent(QMouseEvent*) override {}
+    // The toolkit sends a double click's second press as this event alone.
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() != Qt::LeftButton || detached_) return;
+        if (handlers_.activated) handlers_.activated();
+    }
     void mouseMoveEvent(QMouseEvent* event) override {
         if (detached_ || !(event->buttons() & Qt::LeftButton)) return;
         if (handlers_.dragged) handlers_.dragged(root(event->globalPosition()));
@@ -348,13 +431,12 @@ private:
     }
 
     DecorationPanel::Handlers handlers_;
+    DecorationLevel level_ = DecorationLevel::inFrontInput;
+    QElapsedTimer placed_;
     std::optional<DecorationPanelPicture> picture_;
     std::optional<std::vector<xcb_rectangle_t>> shape_;
     double scale_ = 1;
     bool detached_ = false;
-    std::optional<QPointF> lastPress_;
-    quint64 lastPressTime_ = 0;
-    bool lastWasDouble_ = false;
 };
 
 class QtDecorationPanel final : public DecorationPanel {
@@ -363,28 +445,22 @@ public:
         : widget_(new PanelWidget(role, QString::fromStdString(name), std::move(handlers))) {}
     ~QtDecorationPanel() override { widget_->detach(); }
 
-    void setLevel(DecorationLevel level) override {
-        if (level_ && inFront(*level_) == inFront(level)) {
-            level_ = level;
-            return;
-        }
-        level_ = level;
-        if (widget_->testAttribute(Qt::WA_WState_Created)) {
-            changeLayer(static_cast<std::uint32_t>(widget_->winId()), level);
-        }
-    }
+    void setLevel(DecorationLevel level) override { widget_->setLevel(level); }
     void setFrame(const Rect& frame) override {
-        const double scale = scaleAt(frame);
-        scale_ = scale;
-        widget_->setGeometry(toolkitRect(frame, scale));
+        scale_ = scaleAt(frame);
+        widget_->setGeometry(toolkitRect(frame, scale_));
     }
     bool isVisible() const override { return widget_->isVisible(); }
     void orderFront() override {
-        widget_->createNative(level_.value_or(DecorationLevel::inFrontInput));
+        widget_->createNative();
         widget_->show();
+        widget_->restack();
     }
     void orderOut() override { widget_->hide(); }
-    void show(const DecorationPanelPicture& picture) override { widget_->setPicture(picture, scale_); }
+    void show(const DecorationPanelPicture& picture) override {
+        widget_->setPicture(picture, scale_);
+        widget_->keepPlace();
+    }
 
 private:
     static double scaleAt(const Rect& root) {
@@ -395,7 +471,6 @@ private:
         return 1;
     }
     PanelWidget* widget_;
-    std::optional<DecorationLevel> level_;
     double scale_ = 1;
 };
 

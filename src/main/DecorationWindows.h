@@ -7,11 +7,11 @@
 
 namespace quill {
 
-// The decoration windows on X11. Both kinds are managed by the window manager, so that its
-// layers put them where they belong: "behind apps" is the keep-below layer, over the desktop
-// (a file manager's desktop window included) and under every application window; "in front" is
-// the keep-above layer, over the applications and under the snow windows, which the window
-// manager does not stack. Changing the layer is a request to the window manager, never a hide.
+// The decoration windows on X11. Both kinds are unmanaged, like the snow windows: a window
+// manager's frame would take the clicks that the windows' input shapes let through. They stack
+// themselves instead: "behind apps" right over the desktop (over a file manager's desktop window,
+// when there is one) and under every application window; "in front" over the applications, the
+// backgrounds under the snow. Changing between the two restacks a window, never hides it.
 
 // A click-through background window over one screen.
 std::unique_ptr<DecorationBackground> openDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout,

@@ -36,7 +36,8 @@ public:
     SnowmanPopoverContent* content() const { return content_; }
 
 signals:
-    // Once each time a shown popover goes away: a click outside, Escape, close() or hide().
+    // Once each time a shown popover goes away: a click outside, Escape, close() or hide(); not
+    // when it is destroyed while shown.
     void closed();
 
 protected:

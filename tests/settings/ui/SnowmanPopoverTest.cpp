@@ -83,6 +83,12 @@ TEST_F(SnowmanPopoverTest, EscapeOrAClickOutsideClosesItAndClosedIsEmittedOnce) 
         EXPECT_EQ(closed.count(), 1) << escape;
         EXPECT_TRUE(sent.empty());
     }
+    // Destroyed while shown: its owner did it and hears nothing.
+    auto popover = openPopover(SnowmanStyle::classic);
+    int closings = 0;
+    QObject::connect(popover.get(), &SnowmanPopover::closed, [&] { ++closings; });
+    popover.reset();
+    EXPECT_EQ(closings, 0);
 }
 
 TEST_F(SnowmanPopoverTest, PlacedAboveTheAnchorOrBelowItWithoutRoomAndKeptOnTheScreen) {

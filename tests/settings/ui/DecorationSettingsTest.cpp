@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -11,11 +12,13 @@
 #include "main/TestApplication.h"
 #include "platform/core/UserDefaults.h"
 #include "settings/Preferences.h"
+#include "settings/SettingsState.h"
 #include "settings/StudioSession.h"
 #include "settings/ui/DecorationInspector.h"
 #include "settings/ui/DecorationPalette.h"
 #include "settings/ui/DecorationSettings.h"
 #include "settings/ui/DecorationThumbnailView.h"
+#include "settings/ui/SnowSettings.h"
 #include "settings/ui/StudioPreview.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DemoSceneArtwork.h"
@@ -373,6 +376,115 @@ TEST_F(DecorationSettingsTest, AWindowDecorationShowsOnTheSampleWindow) {
     auto section = make();
     ASSERT_EQ(previewDecorations().items().size(), 1u);
     EXPECT_EQ(previewDecorations().items()[0].windowID, DecorationScene::previewWindowID);
+}
+
+// The section inside the whole Settings content, as the window shows it.
+class DecorateContentTest : public DecorationSettingsTest {
+protected:
+    std::unique_ptr<SnowSettings> content() {
+        SnowSettings::Callbacks callbacks;
+        callbacks.christmas.selectVehicleWindow = [this](const VehicleWindow& w) { chosen = w; };
+        auto made = std::make_unique<SnowSettings>(
+            preferences, state, callbacks, [] { return false; }, nullptr, &studio);
+        made->setFixedSize(490, 626);
+        made->show();
+        return made;
+    }
+
+    SettingsState state;
+    std::optional<VehicleWindow> chosen;
+};
+
+TEST_F(DecorateContentTest, EscapeEndsEditingOnlyOnDecorateWithoutTheConfirmation) {
+    struct Case {
+        SettingsTab tab;
+        bool confirmation, desktopEdit, previewEdit;
+        bool consumed;
+    };
+    const std::vector<Case> cases{
+        {SettingsTab::decorations, false, true, true, true},  {SettingsTab::decorations, false, true, false, true},
+        {SettingsTab::decorations, false, false, true, true}, {SettingsTab::decorations, false, false, false, false},
+        {SettingsTab::decorations, true, true, true, false},  {SettingsTab::christmas, false, true, true, false},
+        {SettingsTab::snow, false, true, false, false},
+    };
+    auto made = content();
+    for (const Case& c : cases) {
+        state.tab = c.tab;
+        studio.confirmDecorationClear = c.confirmation;
+        decorations().setMouseInteraction(c.desktopEdit);
+        // Set after the desktop, whose observer would carry its own value over.
+        previewDecorations().setMouseInteraction(c.previewEdit);
+        placed(DecorationKind::bells);
+        const std::string at = "tab " + std::to_string(static_cast<int>(c.tab)) + " confirm " +
+                               std::to_string(c.confirmation) + " desktop " + std::to_string(c.desktopEdit) +
+                               " preview " + std::to_string(c.previewEdit);
+        EXPECT_EQ(made->finishDecorationEditing(), c.consumed) << at;
+        EXPECT_EQ(decorations().mouseInteraction(), c.desktopEdit && !c.consumed) << at;
+        EXPECT_EQ(previewDecorations().mouseInteraction(), c.previewEdit && !c.consumed) << at;
+        if (c.consumed) {
+            EXPECT_FALSE(decorations().selectedID()) << at;
+        }
+        studio.confirmDecorationClear = false;
+    }
+}
+
+TEST_F(DecorateContentTest, DecorateScrollsInsideTheWindowWithNothingCutOff) {
+    state.tab = SettingsTab::decorations;
+    placed(DecorationKind::lights);
+    auto made = content();
+    auto* scroll = qobject_cast<QScrollArea*>(made->section());
+    ASSERT_NE(scroll, nullptr);
+    auto* section = qobject_cast<DecorationSettings*>(scroll->widget());
+    ASSERT_NE(section, nullptr);
+    QCoreApplication::processEvents();
+    // The page is as wide as the room beside the scroll bar; every control fits in it.
+    EXPECT_LE(section->width(), scroll->viewport()->width());
+    for (auto* w : section->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(section) || w->isWindow()) continue;
+        const QRect r(w->mapTo(section, QPoint(0, 0)), w->size());
+        EXPECT_LE(r.right(), section->width()) << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+    EXPECT_EQ(section->preview()->height(), DecorationSettings::previewHeight);
+}
+
+TEST_F(DecorateContentTest, WindowChoicesOfferTheLedgesAndCloseOnAChoice) {
+    state.tab = SettingsTab::decorations;
+    auto made = content();
+    state.windowChoices = std::vector<VehicleWindow>{{7, "Editor & Notes"}, {9, "Terminal"}};
+    state.showWindowChoices = true;
+    QFrame* popover = nullptr;
+    for (auto* frame : made->findChildren<QFrame*>()) {
+        if (frame->isWindow() && frame->isVisible()) popover = frame;
+    }
+    ASSERT_NE(popover, nullptr);
+    QStringList shown;
+    for (auto* label : popover->findChildren<QLabel*>()) shown << label->text();
+    for (auto* b : popover->findChildren<QAbstractButton*>()) shown << b->text();
+    EXPECT_EQ(shown, (QStringList{"Choose a snowy ledge", "Editor && Notes", "Terminal"}));
+
+    QTest::mouseClick(button(popover, "Terminal"), Qt::LeftButton);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->id, 9u);
+    EXPECT_FALSE(state.showWindowChoices.get());
+    EXPECT_FALSE(popover->isVisible());
+
+    // Closed any other way, the request is over as well.
+    state.windowChoices = std::vector<VehicleWindow>{};
+    state.showWindowChoices = true;
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->findChildren<QAbstractButton*>().size(), 0);
+    popover->hide();
+    EXPECT_FALSE(state.showWindowChoices.get());
+}
+
+TEST_F(DecorateContentTest, LeavingTheSectionWithTheConfirmationUpLetsEscapeWorkAgain) {
+    state.tab = SettingsTab::decorations;
+    placed(DecorationKind::gift);
+    auto made = content();
+    studio.confirmDecorationClear = true;
+    state.tab = SettingsTab::snow;
+    EXPECT_FALSE(studio.confirmDecorationClear.get());
+    EXPECT_EQ(decorations().items().size(), 1u);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "main/RenderDiagnostics.h"
+#include "desktop/RenderDiagnostics.h"
 #include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
 #include "platform/core/DevicePixels.h"

@@ -9,7 +9,7 @@ pkgs=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xcompmgr picom tint2 xdotool wmctrl x11-utils x11-apps x11-xserver-utils imagemagick
   desktop-file-utils
-  libqt6svg6 qt6-qpa-plugins fonts-dejavu-core dbus-x11
+  libqt6svg6 qt6-qpa-plugins fonts-dejavu-core dbus-x11 at-spi2-core python3-jeepney
 )
 missing=()
 for p in "${pkgs[@]}"; do

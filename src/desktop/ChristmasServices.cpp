@@ -181,7 +181,7 @@ std::optional<std::string> ChristmasServices::performChristmas(const ChristmasAc
     if (std::optional<std::string> refused = checkRoom(action)) return refused;
     const std::optional<Rect> display = host_.displayUnderPointer ? host_.displayUnderPointer() : std::nullopt;
     // A command the world could not carry out is not reported as done.
-    if (!play(action, target_, display)) return droppedText(action, reduceMotion);
+    if (!play(action, target_, display)) return droppedText(action, display, reduceMotion);
     return std::nullopt;
 }
 
@@ -191,12 +191,21 @@ bool ChristmasServices::play(const ChristmasAction& action, std::optional<LedgeI
     return scene_.playChristmas(action, target, display);
 }
 
-std::string ChristmasServices::droppedText(const ChristmasAction& action, bool reduceMotion) {
+std::string ChristmasServices::droppedText(const ChristmasAction& action, std::optional<Rect> display,
+                                           bool reduceMotion) const {
     switch (action.kind()) {
         case Kind::santa:
             return reduceMotion ? "Santa doesn’t fly while Reduce Motion is on." : "Santa is already flying.";
-        case Kind::delivery:
+        case Kind::delivery: {
+            // A flight without a present under way is only a flyby, maybe over another display.
+            const ChristmasScene& christmas = scene_.christmas();
+            const bool delivering = display && christmas.flight() && christmas.flight()->display == *display &&
+                                    std::ranges::any_of(christmas.deliveries(), [&](const ChristmasDelivery& d) {
+                                        return d.display == *display && d.age < ChristmasDelivery::landed;
+                                    });
+            if (!delivering && christmas.flight()) return "Santa is already flying.";
             return "Santa is already on his way to this display.";
+        }
         case Kind::openPresent:
             return "There is no present to open.";
         case Kind::placeReward:

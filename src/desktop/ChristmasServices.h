@@ -81,7 +81,7 @@ public:
 private:
     std::optional<std::string> checkRoom(const ChristmasAction& action) const;
     bool play(const ChristmasAction& action, std::optional<LedgeID> target, std::optional<Rect> display);
-    static std::string droppedText(const ChristmasAction& action, bool reduceMotion);
+    std::string droppedText(const ChristmasAction& action, std::optional<Rect> display, bool reduceMotion) const;
 
     SnowScene& scene_;
     UserDefaults& defaults_;

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "desktop/RenderDiagnostics.h"
 #include "main/DecorationWindows.h"
-#include "main/RenderDiagnostics.h"
 #include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
 #include "platform/core/DevicePixels.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "main/RenderDiagnosticsFolder.h"
+#include "desktop/RenderDiagnosticsFolder.h"
 #include "platform/core/MonotonicClock.h"
 
 namespace quill {

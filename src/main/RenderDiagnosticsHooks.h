@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "main/RenderDiagnostics.h"
+#include "desktop/RenderDiagnostics.h"
 
 class QPaintDevice;
 class QWindow;

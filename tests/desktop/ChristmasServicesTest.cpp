@@ -183,6 +183,17 @@ TEST_F(ChristmasServicesTest, DroppedCommandsAreReportedInPlainWords) {
     EXPECT_EQ(services().performChristmas(ChristmasAction::stop()), "No vehicle is working.");
 }
 
+// Santa on a flyby carries no present: a delivery asked for meanwhile, on his display or another,
+// is not said to be on its way.
+TEST_F(ChristmasServicesTest, DeliveryDuringAFlybyIsToldAsAFlight) {
+    underPointer = mainDisplay;
+    EXPECT_EQ(services().performChristmas(ChristmasAction::santa()), std::nullopt);
+    for (const Rect& display : {sideDisplay, mainDisplay}) {
+        underPointer = display;
+        EXPECT_EQ(services().performChristmas(ChristmasAction::delivery()), "Santa is already flying.");
+    }
+}
+
 TEST_F(ChristmasServicesTest, ChoosingAnotherWindowStopsTheVehicleOnce) {
     auto stops = [&] {
         return std::ranges::count_if(sent, [](const Sent& s) { return s.action == ChristmasAction::stop(); });

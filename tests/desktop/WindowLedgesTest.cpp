@@ -4,12 +4,13 @@
 
 #include "desktop/DockGeometry.h"
 #include "desktop/WindowLedges.h"
+#include "desktop/WindowLedgesFixture.h"
 
 namespace quill {
 namespace {
 
-constexpr std::int32_t otherPid = 50;
-constexpr std::int32_t ownPid = 42;
+using namespace testing::ledges;
+using WindowLedgesTest = testing::WindowLedgesFixture;
 
 WindowListEntry window(std::uint32_t number, Rect bounds, double alpha = 1, std::int32_t pid = otherPid,
                        int layer = WindowListEntry::normalLayer) {
@@ -25,37 +26,6 @@ WindowListEntry window(std::uint32_t number, Rect bounds, double alpha = 1, std:
 WindowListEntry panel(std::uint32_t number, Rect bounds) {
     return window(number, bounds, 1, otherPid, WindowListEntry::dockLayer);
 }
-
-SnowOptions options(bool christmas, bool dockSnow, bool bottomSnow, bool accumulation = true) {
-    SnowOptions o;
-    o.accumulation = accumulation;
-    o.christmas = christmas;
-    o.dockSnow = dockSnow;
-    o.bottomSnow = bottomSnow;
-    return o;
-}
-
-const Rect display{0, 0, 1440, 900};
-// Menu bar at the top, a 40 pt panel at the bottom.
-const Rect usable{0, 28, 1440, 832};
-const Rect back{100, 300, 400, 300};
-
-struct WindowLedgesTest : ::testing::Test {
-    LedgeSurroundings s{{display}, {usable}, options(false, false, false), ownPid, {}};
-
-    std::vector<Ledge> build(const std::vector<WindowListEntry>& entries,
-                             std::optional<std::int32_t> excluding = std::nullopt) {
-        auto ledges = windowLedges(entries, s, excluding);
-        EXPECT_TRUE(ledges);
-        return ledges.value_or(std::vector<Ledge>{});
-    }
-    static const Ledge* find(const std::vector<Ledge>& ledges, LedgeID id) {
-        for (const auto& l : ledges) {
-            if (l.id == id) return &l;
-        }
-        return nullptr;
-    }
-};
 
 TEST_F(WindowLedgesTest, WindowBecomesALedgeOnItsTopEdge) {
     const auto ledges = build({window(11, back)});

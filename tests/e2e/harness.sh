@@ -251,6 +251,24 @@ harness_geometry() {
         END {print x, y, w, h}'
 }
 
+# The application's tray icon in the panel: its small visible window.
+harness_tray_icon() {
+    local win width height
+    for win in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
+        read -r _ _ width height < <(harness_geometry "$win")
+        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
+            echo "$win"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Waits for the tray icon; a test that needs it is skipped where the panel has no tray.
+harness_need_tray_icon() {
+    harness_wait_for "${1:-10}" harness_tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
+}
+
 harness_screenshot() { import -window root "$1"; }
 
 # Takes screenshots for up to $1 seconds until the share of near-white pixels in the rectangle

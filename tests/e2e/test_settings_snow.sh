@@ -15,19 +15,8 @@ harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 accent="47,111,222"
 secondary="138,143,152"
 
-tray_icon() {
-    local w
-    for w in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
-        read -r _ _ width height < <(harness_geometry "$w")
-        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
-read -r x y w h < <(harness_geometry "$(tray_icon)")
+harness_need_tray_icon
+read -r x y w h < <(harness_geometry "$(harness_tray_icon)")
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 sleep 0.2
 xdotool click 1

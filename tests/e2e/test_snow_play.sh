@@ -12,22 +12,11 @@ read -r x0 y0 w h < <(harness_geometry "$frame")
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 
-tray_icon() {
-    local win width height
-    for win in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
-        read -r _ _ width height < <(harness_geometry "$win")
-        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
-            echo "$win"
-            return 0
-        fi
-    done
-    return 1
-}
-harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
+harness_need_tray_icon
 sleep 8
 
 # "Snow Play" is the status menu's second item.
-read -r ix iy iw ih < <(harness_geometry "$(tray_icon)")
+read -r ix iy iw ih < <(harness_geometry "$(harness_tray_icon)")
 xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
 sleep 0.2
 xdotool click 1

@@ -9,19 +9,8 @@ harness_start 1024x768
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 
-tray_icon() {
-    local w geometry
-    for w in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
-        read -r _ _ width height < <(harness_geometry "$w")
-        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
-icon=$(tray_icon)
+harness_need_tray_icon
+icon=$(harness_tray_icon)
 [ -z "$(harness_windows_named 'Quillmere Settings')" ] || harness_fail "Settings opened although a tray exists"
 
 menu_windows() { xwininfo -root -children | grep -c '("quillmere" "quillmere")' || true; }
@@ -61,8 +50,8 @@ kill -TERM "$QUILLMERE_PID"
 wait "$QUILLMERE_PID" || harness_fail "SIGTERM gave a failure status"
 QUILLMERE_REDUCE_MOTION=1 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window with Reduce Motion"
-harness_wait_for 10 tray_icon || harness_fail "no tray icon after the restart"
-icon=$(tray_icon)
+harness_wait_for 10 harness_tray_icon || harness_fail "no tray icon after the restart"
+icon=$(harness_tray_icon)
 snow=$(harness_snow_windows)
 choose_first_item  # "Pause Snow"
 for _ in $(seq 1 50); do

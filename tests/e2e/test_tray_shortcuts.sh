@@ -8,18 +8,7 @@ harness_start 1024x768
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 
-tray_icon() {
-    local win width height
-    for win in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
-        read -r _ _ width height < <(harness_geometry "$win")
-        if ((width > 0 && width <= 64 && height > 0 && height <= 64)); then
-            echo "$win"
-            return 0
-        fi
-    done
-    return 1
-}
-harness_wait_for 10 tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
+harness_need_tray_icon
 
 # The open menu: a visible window of the application larger than the tray icon, not Settings.
 menu_open() {
@@ -33,7 +22,7 @@ menu_open() {
 }
 open_menu() {
     local x y w h
-    read -r x y w h < <(harness_geometry "$(tray_icon)")
+    read -r x y w h < <(harness_geometry "$(harness_tray_icon)")
     xdotool mousemove $((x + w / 2)) $((y + h / 2))
     sleep 0.2
     xdotool click 1

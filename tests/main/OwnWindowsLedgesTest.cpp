@@ -2,38 +2,15 @@
 
 #include "desktop/DockGeometry.h"
 #include "desktop/WindowLedges.h"
+#include "desktop/WindowLedgesFixture.h"
 #include "platform/x11/X11WindowProperties.h"
 
 namespace quill {
 namespace {
 
 // The window list as the X11 reader builds it, turned into ledges: our own windows stay out.
-constexpr std::int32_t otherPid = 50;
-constexpr std::int32_t ownPid = 42;
-
-SnowOptions options(bool christmas, bool dockSnow, bool bottomSnow) {
-    SnowOptions o;
-    o.accumulation = true;
-    o.christmas = christmas;
-    o.dockSnow = dockSnow;
-    o.bottomSnow = bottomSnow;
-    return o;
-}
-
-const Rect display{0, 0, 1440, 900};
-const Rect usable{0, 28, 1440, 832};
-const Rect back{100, 300, 400, 300};
-
-struct WindowLedgesTest : ::testing::Test {
-    LedgeSurroundings s{{display}, {usable}, options(false, false, false), ownPid, {}};
-
-    std::vector<Ledge> build(const std::vector<WindowListEntry>& entries,
-                             std::optional<std::int32_t> excluding = std::nullopt) {
-        auto ledges = windowLedges(entries, s, excluding);
-        EXPECT_TRUE(ledges);
-        return ledges.value_or(std::vector<Ledge>{});
-    }
-};
+using namespace testing::ledges;
+using WindowLedgesTest = testing::WindowLedgesFixture;
 
 X11WindowProperties x11Window(std::uint32_t id, Rect rect, std::uint32_t pid, std::vector<std::string> types,
                               std::vector<std::string> states = {}) {

@@ -1,6 +1,7 @@
 #include "platform/desktop/TrayIcon.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
@@ -63,15 +64,17 @@ void TrayIcon::setToolTip(const QString& text) { icon_->setToolTip(text); }
 QString TrayIcon::toolTip() const { return icon_->toolTip(); }
 
 void TrayIcon::show() {
-    if (hostAvailable()) icon_->show();
+    // On X11 the toolkit watches the tray's selection: an icon shown before any panel runs docks
+    // by itself as soon as a tray appears. Elsewhere only a tray that is there can take it.
+    if (hostAvailable() || QGuiApplication::platformName() == QLatin1String("xcb")) icon_->show();
 }
 
-bool TrayIcon::isVisible() const { return icon_->isVisible(); }
+bool TrayIcon::isVisible() const { return icon_->isVisible() && hostAvailable(); }
 
 void TrayIcon::showMessage(const QString& title, const QString& text) { showMessageWhenDocked(title, text, 0); }
 
 void TrayIcon::showMessageWhenDocked(const QString& title, const QString& text, int waitedMs) {
-    if (!icon_->isVisible()) return;
+    if (!isVisible()) return;
     // Just after start the panel may not have taken the icon in yet (no geometry, or one still at
     // the origin); a balloon shown then points at the screen's corner instead of the icon.
     const QRect at = icon_->geometry();

@@ -10,7 +10,8 @@ class QSystemTrayIcon;
 namespace quill {
 
 // The status item: a snowflake in the panel's tray with a tool tip and a menu whose shown keys
-// work while it is open. Where no tray host runs, nothing is shown and `isVisible()` stays false.
+// work while it is open. Where no tray host runs, nothing is shown and `isVisible()` stays false
+// until a tray appears and takes the icon.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:

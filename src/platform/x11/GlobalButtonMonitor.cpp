@@ -6,11 +6,11 @@
 #include <xcb/xinput.h>
 
 #include <QSocketNotifier>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "platform/x11/X11AtomCache.h"
 #include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
 
@@ -66,10 +66,7 @@ struct GlobalButtonMonitor::State {
                                                                xcb_res_query_version_reply);
             hasClientIds = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
         }
-        const char* pidName = "_NET_WM_PID";
-        auto atom = xcb::reply<xcb_intern_atom_reply_t>(c, xcb_intern_atom(c, 0, std::strlen(pidName), pidName),
-                                                        xcb_intern_atom_reply);
-        if (atom) pidAtom = atom->atom;
+        pidAtom = x11::AtomCache(c).atom("_NET_WM_PID");
         loadButtonMap();
 
         struct {

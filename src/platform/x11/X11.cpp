@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+
+#include "platform/x11/X11AtomCache.h"
 
 namespace quill::x11 {
 
@@ -33,15 +36,22 @@ std::uint32_t rootWindow() {
     return it.rem > 0 ? it.data->root : 0;
 }
 
-std::uint32_t atom(const char* name, bool onlyIfExists) {
+namespace {
+
+AtomCache* atoms() {
     xcb_connection_t* c = connection();
-    if (!c) return 0;
-    auto cookie = xcb_intern_atom(c, onlyIfExists ? 1 : 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply) return 0;
-    const std::uint32_t a = reply->atom;
-    std::free(reply);
-    return a;
+    if (!c) return nullptr;
+    static std::unique_ptr<AtomCache> cache;
+    if (!cache || cache->connection() != c) cache = std::make_unique<AtomCache>(c);
+    return cache.get();
+}
+
+}  // namespace
+
+std::uint32_t atom(const char* name, bool onlyIfExists) {
+    AtomCache* cache = atoms();
+    if (!cache) return 0;
+    return onlyIfExists ? cache->existing(name) : cache->atom(name);
 }
 
 std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t property) {

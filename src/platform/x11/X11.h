@@ -15,6 +15,8 @@ xcb_connection_t* connection();
 std::uint32_t rootWindow();
 int defaultScreenNumber();
 
+// An atom of the application's connection, kept in that connection's cache; 0 without a
+// connection. With onlyIfExists, 0 also while the server has no such atom. Main thread only.
 std::uint32_t atom(const char* name, bool onlyIfExists = false);
 
 // Raw property bytes of a window, empty when missing or on error.

@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstring>
-#include <unordered_map>
 
+#include "platform/x11/X11AtomCache.h"
 #include "platform/x11/X11PropertyValue.h"
 #include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
@@ -105,13 +105,43 @@ Rect outerRect(std::int16_t x, std::int16_t y, const xcb_get_geometry_reply_t& g
     return Rect(x, y, g.width + 2 * border, g.height + 2 * border);
 }
 
+MapState mapState(std::uint8_t state) {
+    switch (state) {
+        case XCB_MAP_STATE_VIEWABLE:
+            return MapState::viewable;
+        case XCB_MAP_STATE_UNVIEWABLE:
+            return MapState::unviewable;
+        default:
+            return MapState::unmapped;
+    }
+}
+
+// The requests of one listed window, sent together and answered in one round.
+struct WindowRequests {
+    xcb_window_t window;
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+    xcb_translate_coordinates_cookie_t position;
+    xcb_query_tree_cookie_t tree;
+    xcb_get_property_cookie_t state, type, desktop, pid, wmClass, netName, name, opacity, netExtents, gtkExtents;
+    std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
+};
+
+// A listed window that another window holds: the window manager's frame is the ancestor that is a
+// child of the root.
+struct Ancestry {
+    std::size_t index;  // into X11DesktopProperties::windows
+    xcb_window_t parent;
+    xcb_window_t topLevel;
+};
+
 }  // namespace
 
 struct X11WindowList::Connection {
     xcb_connection_t* c = nullptr;
     xcb_window_t root = XCB_NONE;
+    std::optional<x11::AtomCache> atomCache;
     std::array<xcb_atom_t, propertyCount> atoms{};
-    std::unordered_map<xcb_atom_t, std::string> names;
     bool hasClientIds = false;
 
     ~Connection() {
@@ -120,8 +150,16 @@ struct X11WindowList::Connection {
     bool broken() const { return !c || xcb_connection_has_error(c); }
 
     std::vector<std::string> atomNames(const xcb_get_property_reply_t* r) const {
-        return propertyAtomNames(valueOf(r), names);
+        return propertyAtomNames(valueOf(r), atomCache->names());
     }
+
+    // The fetch, one function per round trip.
+    std::optional<X11DesktopProperties> readRoot();
+    std::vector<Ancestry> readWindows(X11DesktopProperties& desktop);
+    WindowRequests requestWindow(xcb_window_t window);
+    std::optional<X11WindowProperties> collectWindow(const WindowRequests& requests, xcb_window_t& parent);
+    void findTopLevels(std::vector<Ancestry>& reparented);
+    void readFrames(const std::vector<Ancestry>& reparented, X11DesktopProperties& desktop);
 };
 
 X11WindowList::X11WindowList(std::string displayName) : displayName_(std::move(displayName)) {}
@@ -142,27 +180,12 @@ bool X11WindowList::ensureConnected() {
     if (!it.rem) return false;
     conn->root = it.data->root;
 
-    std::vector<xcb_intern_atom_cookie_t> propertyCookies, nameCookies;
-    for (const char* name : propertyNames) {
-        propertyCookies.push_back(xcb_intern_atom(conn->c, 0, std::uint16_t(std::strlen(name)), name));
-    }
-    for (const char* name : namedAtoms) {
-        nameCookies.push_back(xcb_intern_atom(conn->c, 0, std::uint16_t(std::strlen(name)), name));
-    }
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(conn->c, &xcb_res_id);
     std::optional<xcb_res_query_version_cookie_t> versionCookie;
     if (res && res->present) versionCookie = xcb_res_query_version(conn->c, 1, 2);
-
-    for (int i = 0; i < propertyCount; ++i) {
-        auto r = reply<xcb_intern_atom_reply_t>(conn->c, propertyCookies[i], xcb_intern_atom_reply);
-        if (!r) return false;
-        conn->atoms[i] = r->atom;
-    }
-    for (std::size_t i = 0; i < nameCookies.size(); ++i) {
-        auto r = reply<xcb_intern_atom_reply_t>(conn->c, nameCookies[i], xcb_intern_atom_reply);
-        if (!r) return false;
-        conn->names.emplace(r->atom, namedAtoms[i]);
-    }
+    x11::AtomCache& cache = conn->atomCache.emplace(conn->c);
+    if (!cache.intern(propertyNames) || !cache.intern(namedAtoms)) return false;
+    for (int i = 0; i < propertyCount; ++i) conn->atoms[i] = cache.atom(propertyNames[i]);
     if (versionCookie) {
         auto v = reply<xcb_res_query_version_reply_t>(conn->c, *versionCookie, xcb_res_query_version_reply);
         conn->hasClientIds = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
@@ -184,32 +207,39 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         return std::nullopt;
     }
     Connection& k = *connection_;
-    xcb_connection_t* c = k.c;
-    const auto& a = k.atoms;
-    auto fail = [this]() -> std::optional<X11DesktopProperties> {
+    std::optional<X11DesktopProperties> desktop = k.readRoot();
+    if (desktop) {
+        std::vector<Ancestry> reparented = k.readWindows(*desktop);
+        k.findTopLevels(reparented);
+        k.readFrames(reparented, *desktop);
+    }
+    if (!desktop || k.broken()) {
         connection_.reset();
         return std::nullopt;
-    };
+    }
+    return desktop;
+}
 
-    // Round 1: the root's view of the desktop.
-    auto stackingCookie = getProperty(c, k.root, a[clientListStacking], listLongs);
-    auto currentCookie = getProperty(c, k.root, a[currentDesktop], 1);
-    auto checkCookie = getProperty(c, k.root, a[supportingWmCheck], 1);
-    auto rootTreeCookie = xcb_query_tree(c, k.root);
+// Rounds 1 and 2: the root's view of the desktop and whether a window manager keeps its list.
+std::optional<X11DesktopProperties> X11WindowList::Connection::readRoot() {
+    auto stackingCookie = getProperty(c, root, atoms[clientListStacking], listLongs);
+    auto currentCookie = getProperty(c, root, atoms[currentDesktop], 1);
+    auto checkCookie = getProperty(c, root, atoms[supportingWmCheck], 1);
+    auto rootTreeCookie = xcb_query_tree(c, root);
     auto stacking = propertyReply(c, stackingCookie);
     auto current = propertyReply(c, currentCookie);
     auto check = propertyReply(c, checkCookie);
     auto rootTree = reply<xcb_query_tree_reply_t>(c, rootTreeCookie, xcb_query_tree_reply);
-    if (!rootTree) return fail();
+    if (!rootTree) return std::nullopt;
 
     X11DesktopProperties desktop;
     desktop.currentDesktop = cardinal(current.get());
 
-    // Round 2: a window manager is running only while its check window names itself; a stale
-    // stacking list left by one that exited must not be trusted.
+    // A window manager is running only while its check window names itself; a stale stacking list
+    // left by one that exited must not be trusted.
     if (auto wmWindow = (check && check->type == XCB_ATOM_WINDOW) ? cardinal(check.get()) : std::nullopt;
         wmWindow && stacking && stacking->type == XCB_ATOM_WINDOW) {
-        auto self = propertyReply(c, getProperty(c, *wmWindow, a[supportingWmCheck], 1));
+        auto self = propertyReply(c, getProperty(c, *wmWindow, atoms[supportingWmCheck], 1));
         desktop.hasWindowManager = self && self->type == XCB_ATOM_WINDOW && cardinal(self.get()) == *wmWindow;
     }
     if (desktop.hasWindowManager) {
@@ -218,99 +248,99 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         const xcb_window_t* children = xcb_query_tree_children(rootTree.get());
         desktop.stackingBottomToTop.assign(children, children + xcb_query_tree_children_length(rootTree.get()));
     }
+    return desktop;
+}
 
-    // Round 3: everything about every listed window, all requests first.
-    struct Pending {
-        xcb_window_t window;
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t position;
-        xcb_query_tree_cookie_t tree;
-        xcb_get_property_cookie_t state, type, desktop, pid, wmClass, netName, name, opacity, netExtents, gtkExtents;
-        std::optional<xcb_res_query_client_ids_cookie_t> clientIds;
-    };
-    std::vector<Pending> pending;
+// Round 3: everything about every listed window, all requests first. Returns the windows that sit
+// inside another window, whose frames the next rounds look for.
+std::vector<Ancestry> X11WindowList::Connection::readWindows(X11DesktopProperties& desktop) {
+    std::vector<WindowRequests> pending;
     pending.reserve(desktop.stackingBottomToTop.size());
-    for (xcb_window_t w : desktop.stackingBottomToTop) {
-        Pending p{};
-        p.window = w;
-        p.attributes = xcb_get_window_attributes(c, w);
-        p.geometry = xcb_get_geometry(c, w);
-        p.position = xcb_translate_coordinates(c, w, k.root, 0, 0);
-        p.tree = xcb_query_tree(c, w);
-        p.state = getProperty(c, w, a[wmState], 64);
-        p.type = getProperty(c, w, a[wmWindowType], 64);
-        p.desktop = getProperty(c, w, a[wmDesktop], 1);
-        p.pid = getProperty(c, w, a[wmPid], 1);
-        p.wmClass = getProperty(c, w, XCB_ATOM_WM_CLASS, textLongs);
-        p.netName = getProperty(c, w, a[wmName], textLongs);
-        p.name = getProperty(c, w, XCB_ATOM_WM_NAME, textLongs);
-        p.opacity = getProperty(c, w, a[wmWindowOpacity], 1);
-        p.netExtents = getProperty(c, w, a[frameExtents], 4);
-        p.gtkExtents = getProperty(c, w, a[gtkFrameExtents], 4);
-        if (k.hasClientIds) {
-            p.clientIds = xcb::requestClientPid(c, w);
-        }
-        pending.push_back(p);
-    }
+    for (xcb_window_t w : desktop.stackingBottomToTop) pending.push_back(requestWindow(w));
 
-    struct Ancestry {
-        std::size_t index;  // into desktop.windows
-        xcb_window_t parent;
-        xcb_window_t topLevel;
-    };
     std::vector<Ancestry> reparented;
-    for (const Pending& p : pending) {
-        // Every reply is collected, also for a window that turns out to be gone.
-        auto attributes = reply<xcb_get_window_attributes_reply_t>(c, p.attributes, xcb_get_window_attributes_reply);
-        auto geometry = reply<xcb_get_geometry_reply_t>(c, p.geometry, xcb_get_geometry_reply);
-        auto position = reply<xcb_translate_coordinates_reply_t>(c, p.position, xcb_translate_coordinates_reply);
-        auto tree = reply<xcb_query_tree_reply_t>(c, p.tree, xcb_query_tree_reply);
-        auto state = propertyReply(c, p.state);
-        auto type = propertyReply(c, p.type);
-        auto onDesktop = propertyReply(c, p.desktop);
-        auto pid = propertyReply(c, p.pid);
-        auto wmClass = propertyReply(c, p.wmClass);
-        auto netName = propertyReply(c, p.netName);
-        auto name = propertyReply(c, p.name);
-        auto opacity = propertyReply(c, p.opacity);
-        auto netExtents = propertyReply(c, p.netExtents);
-        auto gtkExtents = propertyReply(c, p.gtkExtents);
-        std::optional<std::uint32_t> ownerPid;
-        if (p.clientIds) ownerPid = xcb::clientPid(c, *p.clientIds);
-        if (!attributes || !geometry || !position || !tree) continue;  // gone meanwhile
-
-        X11WindowProperties w;
-        w.window = p.window;
-        w.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
-        w.overrideRedirect = attributes->override_redirect;
-        w.mapState = attributes->map_state == XCB_MAP_STATE_VIEWABLE     ? MapState::viewable
-                     : attributes->map_state == XCB_MAP_STATE_UNVIEWABLE ? MapState::unviewable
-                                                                         : MapState::unmapped;
-        const double border = geometry->border_width;
-        w.clientRect = Rect(position->dst_x - border, position->dst_y - border, geometry->width + 2 * border,
-                            geometry->height + 2 * border);
-        w.netFrameExtents = propertyFrameExtents(valueOf(netExtents.get()));
-        w.gtkFrameExtents = propertyFrameExtents(valueOf(gtkExtents.get()));
-        w.states = k.atomNames(state.get());
-        w.windowTypes = k.atomNames(type.get());
-        w.desktop = cardinal(onDesktop.get());
-        w.netWmPid = cardinal(pid.get());
-        w.clientPid = ownerPid;
-        if (auto wmClassValue = propertyWmClass(valueOf(wmClass.get()))) {
-            w.wmClassInstance = std::move(wmClassValue->instance);
-            w.wmClassName = std::move(wmClassValue->className);
-        }
-        w.netWmName = propertyText(valueOf(netName.get()));
-        w.wmName = propertyText(valueOf(name.get()));
-        w.opacity = cardinal(opacity.get());
-        if (tree->parent != k.root && tree->parent != XCB_NONE) {
-            reparented.push_back({desktop.windows.size(), tree->parent, tree->parent});
-        }
-        desktop.windows.push_back(std::move(w));
+    for (const WindowRequests& p : pending) {
+        xcb_window_t parent = XCB_NONE;
+        std::optional<X11WindowProperties> w = collectWindow(p, parent);
+        if (!w) continue;  // gone meanwhile
+        if (parent != root && parent != XCB_NONE) reparented.push_back({desktop.windows.size(), parent, parent});
+        desktop.windows.push_back(std::move(*w));
     }
+    return reparented;
+}
 
-    // Rounds 4...: climb to the child of the root, which is the window manager's frame.
+WindowRequests X11WindowList::Connection::requestWindow(xcb_window_t w) {
+    WindowRequests p{};
+    p.window = w;
+    p.attributes = xcb_get_window_attributes(c, w);
+    p.geometry = xcb_get_geometry(c, w);
+    p.position = xcb_translate_coordinates(c, w, root, 0, 0);
+    p.tree = xcb_query_tree(c, w);
+    p.state = getProperty(c, w, atoms[wmState], 64);
+    p.type = getProperty(c, w, atoms[wmWindowType], 64);
+    p.desktop = getProperty(c, w, atoms[wmDesktop], 1);
+    p.pid = getProperty(c, w, atoms[wmPid], 1);
+    p.wmClass = getProperty(c, w, XCB_ATOM_WM_CLASS, textLongs);
+    p.netName = getProperty(c, w, atoms[wmName], textLongs);
+    p.name = getProperty(c, w, XCB_ATOM_WM_NAME, textLongs);
+    p.opacity = getProperty(c, w, atoms[wmWindowOpacity], 1);
+    p.netExtents = getProperty(c, w, atoms[frameExtents], 4);
+    p.gtkExtents = getProperty(c, w, atoms[gtkFrameExtents], 4);
+    if (hasClientIds) p.clientIds = xcb::requestClientPid(c, w);
+    return p;
+}
+
+// Nothing for a window that is gone; `parent` receives the window's parent.
+std::optional<X11WindowProperties> X11WindowList::Connection::collectWindow(const WindowRequests& p,
+                                                                            xcb_window_t& parent) {
+    // Every reply is collected, also for a window that turns out to be gone.
+    auto attributes = reply<xcb_get_window_attributes_reply_t>(c, p.attributes, xcb_get_window_attributes_reply);
+    auto geometry = reply<xcb_get_geometry_reply_t>(c, p.geometry, xcb_get_geometry_reply);
+    auto position = reply<xcb_translate_coordinates_reply_t>(c, p.position, xcb_translate_coordinates_reply);
+    auto tree = reply<xcb_query_tree_reply_t>(c, p.tree, xcb_query_tree_reply);
+    auto state = propertyReply(c, p.state);
+    auto type = propertyReply(c, p.type);
+    auto onDesktop = propertyReply(c, p.desktop);
+    auto pid = propertyReply(c, p.pid);
+    auto wmClass = propertyReply(c, p.wmClass);
+    auto netName = propertyReply(c, p.netName);
+    auto name = propertyReply(c, p.name);
+    auto opacity = propertyReply(c, p.opacity);
+    auto netExtents = propertyReply(c, p.netExtents);
+    auto gtkExtents = propertyReply(c, p.gtkExtents);
+    std::optional<std::uint32_t> ownerPid;
+    if (p.clientIds) ownerPid = xcb::clientPid(c, *p.clientIds);
+    if (!attributes || !geometry || !position || !tree) return std::nullopt;
+
+    X11WindowProperties w;
+    w.window = p.window;
+    w.inputOnly = attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY;
+    w.overrideRedirect = attributes->override_redirect;
+    w.mapState = mapState(attributes->map_state);
+    const double border = geometry->border_width;
+    w.clientRect = Rect(position->dst_x - border, position->dst_y - border, geometry->width + 2 * border,
+                        geometry->height + 2 * border);
+    w.netFrameExtents = propertyFrameExtents(valueOf(netExtents.get()));
+    w.gtkFrameExtents = propertyFrameExtents(valueOf(gtkExtents.get()));
+    w.states = atomNames(state.get());
+    w.windowTypes = atomNames(type.get());
+    w.desktop = cardinal(onDesktop.get());
+    w.netWmPid = cardinal(pid.get());
+    w.clientPid = ownerPid;
+    if (auto wmClassValue = propertyWmClass(valueOf(wmClass.get()))) {
+        w.wmClassInstance = std::move(wmClassValue->instance);
+        w.wmClassName = std::move(wmClassValue->className);
+    }
+    w.netWmName = propertyText(valueOf(netName.get()));
+    w.wmName = propertyText(valueOf(name.get()));
+    w.opacity = cardinal(opacity.get());
+    parent = tree->parent;
+    return w;
+}
+
+// Rounds 4...: climb to the child of the root, which is the window manager's frame; one round per
+// level for all windows at once. A window whose ancestry breaks off gets no top level.
+void X11WindowList::Connection::findTopLevels(std::vector<Ancestry>& reparented) {
     std::vector<Ancestry*> climbing;
     for (auto& r : reparented) climbing.push_back(&r);
     for (int depth = 0; depth < deepestAncestry && !climbing.empty(); ++depth) {
@@ -324,7 +354,7 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
                 r->topLevel = XCB_NONE;
                 continue;
             }
-            if (tree->parent == k.root || tree->parent == XCB_NONE) continue;  // r->parent is the top level
+            if (tree->parent == root || tree->parent == XCB_NONE) continue;  // r->parent is the top level
             r->parent = tree->parent;
             r->topLevel = tree->parent;
             next.push_back(r);
@@ -332,17 +362,20 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         climbing = std::move(next);
     }
     for (auto* r : climbing) r->topLevel = XCB_NONE;  // deeper than any real window manager nests
+}
 
-    // Last round: the frames' geometry and the opacity compositors read from them.
-    struct FramePending {
+// Last round: the frames' geometry and the opacity compositors read from them.
+void X11WindowList::Connection::readFrames(const std::vector<Ancestry>& reparented, X11DesktopProperties& desktop) {
+    struct FrameRequests {
         std::size_t index;
         xcb_get_geometry_cookie_t geometry;
         xcb_get_property_cookie_t opacity;
     };
-    std::vector<FramePending> frames;
+    std::vector<FrameRequests> frames;
     for (const auto& r : reparented) {
         if (r.topLevel == XCB_NONE) continue;
-        frames.push_back({r.index, xcb_get_geometry(c, r.topLevel), getProperty(c, r.topLevel, a[wmWindowOpacity], 1)});
+        frames.push_back(
+            {r.index, xcb_get_geometry(c, r.topLevel), getProperty(c, r.topLevel, atoms[wmWindowOpacity], 1)});
     }
     for (const auto& f : frames) {
         auto geometry = reply<xcb_get_geometry_reply_t>(c, f.geometry, xcb_get_geometry_reply);
@@ -350,9 +383,6 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         if (geometry) desktop.windows[f.index].frameRect = outerRect(geometry->x, geometry->y, *geometry);
         desktop.windows[f.index].frameOpacity = cardinal(opacity.get());
     }
-
-    if (k.broken()) return fail();
-    return desktop;
 }
 
 }  // namespace quill

@@ -16,6 +16,8 @@ struct Scale {
 
 Scale scale(Text style) {
     switch (style) {
+        case Text::headline:
+            return {1.0, QFont::DemiBold};
         case Text::title2:
             return {1.3, QFont::Bold};
         case Text::caption:

@@ -11,7 +11,7 @@ namespace quill {
 // application font, so the window scales with the desktop's font setting.
 namespace SettingsStyle {
 
-enum class Text { body, title2, caption, caption2 };
+enum class Text { body, headline, title2, caption, caption2 };
 
 // The application font in the given style.
 QFont font(Text style);

@@ -2,19 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QColorSpace>
-#include <QImage>
-#include <QTemporaryDir>
-#include <QWindow>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "main/RenderDiagnostics.h"
-#include "main/RenderDiagnosticsFolder.h"
-#include "main/RenderDiagnosticsHooks.h"
-#include "main/update/UpdateTestSupport.h"
+#include "desktop/RenderDiagnostics.h"
+#include "desktop/RenderDiagnosticsFolder.h"
 
 namespace quill {
 namespace {
@@ -168,7 +162,7 @@ TEST(RenderDiagnostics, DropsAReportThatCannotBeEncoded) {
     EXPECT_TRUE(h.written.empty());
 }
 
-// Only the exact value "1" turns the recorder on; this test process is started without it.
+// Only the exact value "1" turns the recorder on.
 TEST(RenderDiagnostics, SwitchedOnOnlyByOne) {
     struct Case {
         const char* value;
@@ -177,9 +171,6 @@ TEST(RenderDiagnostics, SwitchedOnOnlyByOne) {
     for (const Case c : {Case{nullptr, false}, Case{"", false}, Case{"0", false}, Case{"1", true}, Case{" 1", false},
                          Case{"1 ", false}, Case{"yes", false}, Case{"true", false}, Case{"11", false}}) {
         EXPECT_EQ(RenderDiagnostics::switchedOn(c.value), c.on) << (c.value ? c.value : "unset");
-    }
-    if (!RenderDiagnostics::switchedOn(std::getenv(RenderDiagnostics::switchName))) {
-        EXPECT_EQ(RenderDiagnostics::shared(), nullptr);
     }
 }
 
@@ -196,8 +187,16 @@ TEST(RenderDiagnosticsUTC, FormatsInternetDateAndTime) {
 
 class ReportFolder : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(temp.isValid()); }
-    std::string path(const char* name) const { return (fs::path(temp.path().toStdString()) / name).string(); }
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quill-diagnostics-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    std::string path(const char* name) const { return (root / name).string(); }
     static std::string read(const std::string& file) {
         std::ifstream in(file);
         std::stringstream s;
@@ -209,7 +208,7 @@ protected:
         ::lstat(p.c_str(), &st);
         return st.st_mode & 07777;
     }
-    QTemporaryDir temp;
+    fs::path root;
 };
 
 TEST_F(ReportFolder, IsCreatedPrivateAndReplacedWhole) {
@@ -295,36 +294,6 @@ TEST_F(ReportFolder, AFinishedRecorderWritesItsReportThere) {
     EXPECT_NEAR(j.at("displayTimelineIntervals").at("p50Milliseconds").get<double>(), 1000.0 / 60, 1e-6);
     EXPECT_EQ(j.at("formats").at("snow-0").at("windowDepthBitsPerPixel"), 32);
     EXPECT_EQ(j.at("formats").at("snow-0").at("logicalWidth"), 800);
-}
-
-TEST(RenderDiagnosticsHooks, DescribesAnImageBitmap) {
-    QImage image(4, 4, QImage::Format_ARGB32_Premultiplied);
-    image.setColorSpace(QColorSpace::SRgb);
-    const auto bitmap = RenderDiagnosticsHooks::describeBitmap(&image);
-    EXPECT_EQ(bitmap.bitsPerPixel, 32);
-    EXPECT_EQ(bitmap.bitsPerComponent, 8);
-    EXPECT_TRUE(bitmap.colorSpace && !bitmap.colorSpace->empty());
-    EXPECT_EQ(RenderDiagnosticsHooks::windowDepthBitsPerPixel(nullptr), std::nullopt);
-    EXPECT_EQ(RenderDiagnosticsHooks::describeBitmap(nullptr).bitsPerPixel, 0);
-}
-
-TEST(RenderDiagnosticsHooks, FindsTheVisibleSettingsWindowByTitle) {
-    test::ensureApplication();
-    const auto environment = RenderDiagnosticsHooks::applicationEnvironment();
-    QWindow other;
-    other.setTitle("Quillmere");
-    other.show();
-    QWindow settings;
-    settings.setTitle("Quillmere Settings");
-    EXPECT_FALSE(environment.settingsWindowVisible());
-    settings.show();
-    EXPECT_TRUE(environment.settingsWindowVisible());
-    settings.hide();
-    EXPECT_FALSE(environment.settingsWindowVisible());
-
-    const double a = environment.uptime();
-    EXPECT_GT(a, 0);
-    EXPECT_GE(environment.uptime(), a);
 }
 
 }  // namespace

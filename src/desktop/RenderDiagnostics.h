@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "main/TimingSeries.h"
+#include "desktop/TimingSeries.h"
 #include "platform/core/Geometry.h"
 
 namespace quill {
@@ -76,7 +76,8 @@ public:
     static constexpr const char* switchName = "QUILLMERE_RENDER_DIAGNOSTICS";
 
     // The process's recorder: made at the first call when the switch's value is exactly "1",
-    // else none, for the whole run. Main thread only.
+    // else none, for the whole run. Main thread only. Defined by the application, with the
+    // default constructor, since only it knows the running application's environment.
     static RenderDiagnostics* shared();
     // Whether a value of the switch turns the recorder on; unset (null) keeps it off.
     static bool switchedOn(const char* value);

@@ -1,4 +1,4 @@
-#include "main/RenderDiagnosticsFolder.h"
+#include "desktop/RenderDiagnosticsFolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "main/RenderDiagnostics.h"
+#include "desktop/RenderDiagnostics.h"
 
 namespace quill::RenderDiagnosticsFolder {
 

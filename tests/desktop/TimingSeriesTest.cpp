@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "main/TimingSeries.h"
+#include "desktop/TimingSeries.h"
 
 namespace quill {
 namespace {

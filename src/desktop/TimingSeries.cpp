@@ -1,4 +1,4 @@
-#include "main/TimingSeries.h"
+#include "desktop/TimingSeries.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "main/RenderDiagnostics.h"
+#include "desktop/RenderDiagnostics.h"
 
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -8,8 +8,6 @@
 #include <cmath>
 #include <ctime>
 #include <string_view>
-
-#include "main/RenderDiagnosticsFolder.h"
 
 namespace quill {
 

@@ -182,6 +182,7 @@ void DecorationOverlay::updateSnowmen() {
             }
             DecorationPanelPicture picture;
             picture.worldFrame = R;
+            picture.inputArea = {R};
             picture.stack = stack;
             picture.anchor = P;
             picture.time = scene_.time();

@@ -26,6 +26,7 @@
 #include "platform/desktop/ToolkitScreens.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/x11/X11.h"
+#include "settings/ui/SnowmanPopover.h"
 #include "snow/SnowScene.h"
 #include "snow/art/SnowCanvas.h"
 #include "snow/art/SnowmanArtwork.h"
@@ -474,7 +475,41 @@ private:
     double scale_ = 1;
 };
 
+// ------------------------------------------------------------------------------------------------
+// The snowman popover
+
+class QtSnowmanPopover final : public SnowmanPopoverWindow {
+public:
+    QtSnowmanPopover(const SnowmanStyle& style, const Rect& anchor, std::function<void(const SnowmanStyle&)> changed,
+                     std::function<void()> closed)
+        : popover_(new SnowmanPopover(style, std::move(changed))) {
+        popover_->setFixedContentSize(SnowmanPopover::desktopContentSize);
+        connection_ = QObject::connect(popover_, &SnowmanPopover::closed, popover_, [closed = std::move(closed)] {
+            if (closed) closed();
+        });
+        popover_->showAt(toolkitRect(anchor, 1));
+    }
+    ~QtSnowmanPopover() override {
+        // Also from inside the popover's own closing: it goes once that has returned.
+        QObject::disconnect(connection_);
+        if (popover_) {
+            popover_->close();
+            popover_->deleteLater();
+        }
+    }
+
+private:
+    QPointer<SnowmanPopover> popover_;
+    QMetaObject::Connection connection_;
+};
+
 }  // namespace
+
+std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopoverWindow(const SnowmanStyle& style, const Rect& anchor,
+                                                               std::function<void(const SnowmanStyle&)> changed,
+                                                               std::function<void()> closed) {
+    return std::make_unique<QtSnowmanPopover>(style, anchor, std::move(changed), std::move(closed));
+}
 
 std::unique_ptr<DecorationBackground> openDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout,
                                                                const SnowScene& scene, double opacity,

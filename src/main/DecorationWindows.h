@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,5 +23,10 @@ std::unique_ptr<DecorationBackground> openDecorationBackground(const ScreenInfo&
 std::unique_ptr<DecorationPanel> makeDecorationPanelWindow(DecorationPanel::Role role,
                                                            const std::string& accessibleName,
                                                            DecorationPanel::Handlers handlers);
+
+// The dress-up popover of a snowman beside `anchor` (root coordinates).
+std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopoverWindow(const SnowmanStyle& style, const Rect& anchor,
+                                                               std::function<void(const SnowmanStyle&)> changed,
+                                                               std::function<void()> closed);
 
 }  // namespace quill

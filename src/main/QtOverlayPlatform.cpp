@@ -303,10 +303,10 @@ public:
                                                          DecorationPanel::Handlers handlers) override {
         return makeDecorationPanelWindow(role, accessibleName, std::move(handlers));
     }
-    std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopover(const SnowmanStyle&, const Rect&,
-                                                             std::function<void(const SnowmanStyle&)>,
-                                                             std::function<void()>) override {
-        return nullptr;
+    std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopover(const SnowmanStyle& style, const Rect& anchor,
+                                                             std::function<void(const SnowmanStyle&)> changed,
+                                                             std::function<void()> closed) override {
+        return openSnowmanPopoverWindow(style, anchor, std::move(changed), std::move(closed));
     }
     void observe(Observers observers) override {
         observers_ = std::move(observers);

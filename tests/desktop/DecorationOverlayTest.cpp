@@ -237,6 +237,7 @@ TEST_F(DecorationOverlayTest, SnowmenGetPanelsAndAPopoverOutsideSnowPlay) {
     const Point base = *overlay->scene().stackBase(overlay->scene().stacks()[0]);
     const double h = overlay->scene().stacks()[0].height();
     EXPECT_EQ(snowmen[0]->frame, root(Rect(base.x - 23, base.y - h - 22, 46, h + 22)));
+    EXPECT_EQ(snowmen[0]->picture->inputArea, (std::vector<Rect>{snowmen[0]->picture->worldFrame}));
     EXPECT_FALSE(snowmen[0]->handlers.dragged);
     EXPECT_FALSE(snowmen[0]->handlers.key);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -23,6 +24,10 @@
 #include "desktop/DesktopOverlay.h"
 #include "main/QtOverlayPlatform.h"
 #include "platform/core/UserDefaults.h"
+#include "settings/ui/SnowmanPopover.h"
+#include "settings/ui/SnowmanPopoverContent.h"
+#include "settings/ui/SnowmanStylePalette.h"
+#include "snow/SnowSceneProbe.h"
 
 namespace quill {
 namespace {
@@ -140,6 +145,21 @@ protected:
         return waitFor([&] { return decorations().inputRenderedIDs.contains(id); });
     }
     static QStringList at(Point p) { return {QString::number(int(p.x)), QString::number(int(p.y))}; }
+    static QStringList at(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+    // Another program's window; its top edge becomes a ledge of the stage.
+    std::optional<Ledge> otherWindow(QProcess& logo, const QString& geometry) {
+        logo.start(QStringLiteral("xlogo"), {"-title", "logo", "-bg", "black", "-fg", "gray25", "-geometry", geometry});
+        if (!logo.waitForStarted(5000)) return std::nullopt;
+        std::optional<Ledge> found;
+        waitFor([&] {
+            for (const Ledge& l : stage->scene().ledges()) {
+                if (!l.isDock && !l.isScreenBottom) found = l;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
 
     MemoryDefaults defaults;
     SnowOptions options;
@@ -174,7 +194,6 @@ TEST_F(DecorationOverlayX11Test, DecorationsShowOnTheDesktopAndOnAWindowTop) {
     const QImage shot = screen();
     EXPECT_GT(greenPixels(shot, windowBox), 500);
     EXPECT_GT(greenPixels(shot, deskBox), 500);
-    if (const char* out = std::getenv("QUILL_DECORATION_SHOT")) shot.save(QString::fromUtf8(out));
     logo.kill();
     logo.waitForFinished(2000);
 }
@@ -295,6 +314,91 @@ TEST_F(DecorationOverlayX11Test, DoubleClickShakesAGlobeAndEscapeEndsEditing) {
     EXPECT_TRUE(waitFor([&] { return decorations().globeTime(globe) > 0; }));
     xdotool({"key", "Escape"});
     EXPECT_TRUE(waitFor([&] { return !decorations().mouseInteraction() && decorations().inputRenderedIDs.empty(); }));
+}
+
+// The README's picture: QUILL_DECORATION_SHOT names the PNG to write.
+TEST_F(DecorationOverlayX11Test, PictureOfDecorationsOnTheDesktopAndAWindow) {
+    const char* out = std::getenv("QUILL_DECORATION_SHOT");
+    if (!out) GTEST_SKIP() << "QUILL_DECORATION_SHOT not set";
+    options.fallingSnow = true;
+    options.intensity = 0.5;
+    options.wind = 0.2;
+    stage->update(true, false, false, options);
+    QProcess logo;
+    const auto ledge = otherWindow(logo, QStringLiteral("460x300+470+330"));
+    ASSERT_TRUE(ledge);
+    const Rect top = ledge->frame;
+    const Rect window(top.minX(), top.minY(), top.width(), 300);
+    const auto placeOn = [&](DecorationKind kind, double x) {
+        decorations().place(kind, 0, Point{x, top.minY()}, stage->displays(), ledge->id, window);
+    };
+    place(DecorationKind::lights, {260, 120});
+    decorations().stretchSelected(420, 50);
+    place(DecorationKind::tree, {150, 600});
+    decorations().resizeSelected(1.5);
+    place(DecorationKind::gift, {270, 640});
+    place(DecorationKind::snowGlobe, {360, 640});
+    place(DecorationKind::candyCane, {850, 150});
+    placeOn(DecorationKind::wreath, top.minX() + 90);
+    placeOn(DecorationKind::tree, top.midX());
+    placeOn(DecorationKind::candle, top.maxX() - 90);
+    settle(9000);
+    ASSERT_TRUE(screen().save(QString::fromUtf8(out)));
+    logo.kill();
+    logo.waitForFinished(2000);
+}
+
+TEST_F(DecorationOverlayX11Test, ASnowmanIsDressedInItsPopover) {
+    QProcess logo;
+    const auto ledge = otherWindow(logo, QStringLiteral("400x260+300+350"));
+    ASSERT_TRUE(ledge);
+    SnowStack snowman;
+    snowman.id = 9001;
+    snowman.ledge = ledge->id;
+    snowman.x = ledge->frame.width() / 2;
+    snowman.sizes = {18, 13, 9};
+    SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+    decorations().setMouseInteraction(true);
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "snowman-panel" && w->isVisible()) panel = w;
+        }
+        return panel != nullptr;
+    }));
+    EXPECT_EQ(panel->windowTitle(), "Quillmere Snowman");
+    EXPECT_EQ(panel->accessibleName(), "Dress Snowman");
+    settle(300);
+    const QRect area = panel->geometry();
+    const QImage before = screen().copy(area);
+
+    xdotool({"mousemove", at(area.center())[0], at(area.center())[1], "click", "1"});
+    SnowmanPopover* popover = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (popover = qobject_cast<SnowmanPopover*>(QApplication::activePopupWidget())); }));
+    settle(200);
+    SnowmanStylePalette* palette = popover->content()->picker();
+    for (QAbstractButton* button : {palette->hatButtons()[3], palette->scarfButtons()[2]}) {
+        const QPoint p = button->mapToGlobal(button->rect().center());
+        xdotool({"mousemove", at(p)[0], at(p)[1], "click", "1"});
+        settle(100);
+    }
+    const auto dressed = [&] {
+        for (const SnowStack& s : stage->scene().stacks()) {
+            if (s.id == snowman.id) return s.style;
+        }
+        return SnowmanStyle::classic;
+    };
+    EXPECT_TRUE(waitFor(
+        [&] { return dressed().hat == SnowmanStyle::Hat::topHat && dressed().scarf == SnowmanStyle::Scarf::gold; }));
+    // The popover stays for more choices; the snowman shows its new dress.
+    EXPECT_EQ(QApplication::activePopupWidget(), popover);
+    EXPECT_TRUE(waitFor([&] { return screen().copy(area) != before; }));
+
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_FALSE(stage->decorationOverlay().popoverSnowman());
+    logo.kill();
+    logo.waitForFinished(2000);
 }
 
 }  // namespace

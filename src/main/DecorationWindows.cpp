@@ -89,6 +89,20 @@ std::vector<xcb_window_t> desktopWindows(xcb_connection_t* c, xcb_window_t root)
     return out;
 }
 
+// How often a window behind the apps takes its place again.
+constexpr qint64 restackInterval = 2000;
+
+// The same, read at most once in that time: every panel behind the apps asks.
+const std::vector<xcb_window_t>& recentDesktopWindows(xcb_connection_t* c, xcb_window_t root) {
+    static QElapsedTimer read;
+    static std::vector<xcb_window_t> windows;
+    if (!read.isValid() || read.elapsed() > restackInterval) {
+        windows = desktopWindows(c, root);
+        read.restart();
+    }
+    return windows;
+}
+
 // Our visible top-level windows of one kind, by object name.
 std::vector<xcb_window_t> ownWindows(const char* name) {
     std::vector<xcb_window_t> out;
@@ -122,7 +136,7 @@ void stackAt(xcb_window_t window, DecorationLevel level) {
             }
         }
     } else if (level == DecorationLevel::behindApps || level == DecorationLevel::behindAppsInput) {
-        std::vector<xcb_window_t> under = desktopWindows(c, root);
+        std::vector<xcb_window_t> under = recentDesktopWindows(c, root);
         if (level == DecorationLevel::behindAppsInput) {
             const auto backgrounds = ownWindows("decoration-window");
             under.insert(under.end(), backgrounds.begin(), backgrounds.end());
@@ -144,9 +158,6 @@ void stackAt(xcb_window_t window, DecorationLevel level) {
     }
     xcb_flush(c);
 }
-
-// How often a window behind the apps takes its place again.
-constexpr qint64 restackInterval = 2000;
 
 // The window's input shape: the rectangles (window coordinates, device pixels); none takes nothing.
 void setInputShape(std::uint32_t window, const std::vector<xcb_rectangle_t>& rects) {

@@ -3,6 +3,7 @@
 // from xdotool, as a user's would; pixels are read back from the screen.
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "desktop/DesktopOverlay.h"
 #include "main/QtOverlayPlatform.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/x11/X11.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "settings/ui/SnowmanPopoverContent.h"
 #include "settings/ui/SnowmanStylePalette.h"
@@ -229,6 +231,28 @@ TEST_F(DecorationOverlayX11Test, AWindowHidesADesktopDecorationOnlyWhileBehindAp
     EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) < 20; }));
     EXPECT_EQ(hides, 0);
     background->removeEventFilter(&counter);
+}
+
+TEST_F(DecorationOverlayX11Test, DecorationsBehindAppsStayOverADesktopWindow) {
+    const Uuid tree = place(DecorationKind::tree, {300, 450});
+    const Rect b = box(tree);
+    // A file manager's desktop: a full-screen window of the desktop type, black.
+    QWidget desktop;
+    desktop.setAutoFillBackground(true);
+    QPalette p = desktop.palette();
+    p.setColor(QPalette::Window, Qt::black);
+    desktop.setPalette(p);
+    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    xcb_connection_t* c = x11::connection();
+    ASSERT_TRUE(c);
+    const auto id = static_cast<xcb_window_t>(desktop.winId());
+    const xcb_atom_t type = x11::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_flush(c);
+    desktop.show();
+    ASSERT_TRUE(waitFor([&] { return screen().pixelColor(20, 20) == QColor(Qt::black); }));
+    // Within a little while the decorations take their place over it again.
+    EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) > 500; }, 6000));
 }
 
 TEST_F(DecorationOverlayX11Test, DraggingADecorationMovesItAndTheLayoutKeepsIt) {

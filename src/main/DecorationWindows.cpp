@@ -3,6 +3,8 @@
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -273,6 +275,18 @@ private:
 // ------------------------------------------------------------------------------------------------
 // Edit panels
 
+// Assistive tools see a decoration's panel as an image and a snowman's as a button.
+QAccessibleInterface* panelAccessible(const QString&, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->isWindow()) return nullptr;
+    if (widget->objectName() == QLatin1String("decoration-panel")) {
+        return new QAccessibleWidget(widget, QAccessible::Graphic);
+    }
+    if (widget->objectName() == QLatin1String("snowman-panel"))
+        return new QAccessibleWidget(widget, QAccessible::Button);
+    return nullptr;
+}
+
 class PanelWidget final : public QWidget {
 public:
     PanelWidget(DecorationPanel::Role role, const QString& accessibleName, DecorationPanel::Handlers handlers)
@@ -284,9 +298,12 @@ public:
         setAttribute(Qt::WA_ShowWithoutActivating);
         setFocusPolicy(Qt::ClickFocus);
         setCursor(Qt::OpenHandCursor);
-        setAccessibleName(accessibleName);
+        static const bool roles = (QAccessible::installFactory(panelAccessible), true);
+        (void)roles;
+        // Named first: the accessible interface is made, with its role, when the name is set.
         setObjectName(role == DecorationPanel::Role::snowman ? QStringLiteral("snowman-panel")
                                                              : QStringLiteral("decoration-panel"));
+        setAccessibleName(accessibleName);
         setWindowTitle(role == DecorationPanel::Role::snowman ? QStringLiteral("Quillmere Snowman")
                                                               : QStringLiteral("Quillmere Decoration"));
     }

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -259,7 +260,18 @@ TEST_F(DecorationOverlayX11Test, DraggingADecorationMovesItAndTheLayoutKeepsIt) 
     const Uuid tree = place(DecorationKind::tree, {300, 450});
     decorations().setMouseInteraction(true);
     ASSERT_TRUE(editing(tree));
-    settle(300);
+    settle(500);
+    // Our panels and windows are no ledges.
+    for (const Ledge& l : stage->scene().ledges()) EXPECT_TRUE(l.isDock || l.isScreenBottom) << l.id;
+    QWidget* panel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "decoration-panel" && w->isVisible()) panel = w;
+    }
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Quillmere Decoration");
+    EXPECT_EQ(panel->accessibleName(), "Christmas Tree decoration");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Graphic);
+    EXPECT_EQ(panel->cursor().shape(), Qt::OpenHandCursor);
     const Point a = anchor(tree);
     const Point grab{a.x, a.y - 40};
     xdotool({"mousemove", at(grab)[0], at(grab)[1]});
@@ -392,6 +404,7 @@ TEST_F(DecorationOverlayX11Test, ASnowmanIsDressedInItsPopover) {
     }));
     EXPECT_EQ(panel->windowTitle(), "Quillmere Snowman");
     EXPECT_EQ(panel->accessibleName(), "Dress Snowman");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Button);
     settle(300);
     const QRect area = panel->geometry();
     const QImage before = screen().copy(area);

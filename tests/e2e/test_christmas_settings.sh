@@ -275,7 +275,7 @@ begin 07-pick-window
 popover() {
     local win width
     for win in $(xdotool search --onlyvisible --class '^quillmere$' 2>/dev/null); do
-        case $(xdotool getwindowname "$win" 2>/dev/null) in "Quillmere Snow" | "Quillmere Settings") continue ;; esac
+        case $(xdotool getwindowname "$win" 2>/dev/null) in "Quillmere Snow" | "Quillmere Decorations" | "Quillmere Settings") continue ;; esac
         read -r _ _ width _ < <(harness_geometry "$win")
         ((width > 64)) && { echo "$win"; return 0; }
     done

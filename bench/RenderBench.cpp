@@ -4,10 +4,12 @@
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "../tools/SampleDesktop.h"
+#include "christmas/ChristmasAction.h"
 #include "christmas/ChristmasScene.h"
 #include "christmas/art/ChristmasArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -163,3 +165,81 @@ void BM_RenderChristmasLayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RenderChristmasLayer)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The full heavy layer in Christmas mode as the snow window draws it, the Christmas layer coming
+// from the scene itself, 5.2 s after what the argument asks for: nothing Christmas (0); a delivery,
+// the sleigh crossing, the string lighting up and the present falling (1); the same with the
+// snowplow (2) or the excavator (3) at work on a window. The scene runs the same 5.2 s each time.
+void BM_RenderFullLayerChristmasVehicles(benchmark::State& state) {
+    const auto owned = busyScreen();
+    if (!owned) {
+        state.SkipWithError("the snowmen could not be built");
+        return;
+    }
+    SnowScene& scene = *owned;
+    SnowOptions options = scene.options();
+    options.christmas = true;
+    scene.setOptions(options);
+    const auto what = state.range(0);
+    if (what >= 2) {
+        const ChristmasTool tool = what == 2 ? ChristmasTool::plow : ChristmasTool::excavator;
+        const bool working = std::ranges::any_of(scene.ledges(), [&](const Ledge& l) {
+            return scene.playChristmas(ChristmasAction::automatic(tool), l.id, std::nullopt);
+        });
+        if (!working) {
+            state.SkipWithError("the vehicle could not start");
+            return;
+        }
+    }
+    if (what >= 1 && !scene.playChristmas(ChristmasAction::delivery(), std::nullopt, screen)) {
+        state.SkipWithError("the delivery could not start");
+        return;
+    }
+    for (int i = 0; i < 312; ++i) scene.advance(1.0 / 60);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const SnowCanvas canvas(scene, screen);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        canvas.draw(&painter, screen.size);
+    }
+    state.counters["flight"] = scene.christmas().flight() ? 1 : 0;
+    state.counters["vehicleShown"] = ChristmasArtwork::vehicleArea(scene) ? 1 : 0;
+    // The plow pushes snow off its window: clumps the snow layer draws too.
+    state.counters["spills"] = static_cast<double>(scene.powderSpills().size());
+}
+BENCHMARK(BM_RenderFullLayerChristmasVehicles)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The vehicle's picture alone, on its window of the same busy screen: the plow (0) or the
+// excavator (1), digging.
+void BM_RenderVehicle(benchmark::State& state) {
+    const auto owned = busyScreen();
+    if (!owned) {
+        state.SkipWithError("the snowmen could not be built");
+        return;
+    }
+    SnowScene& scene = *owned;
+    SnowOptions options = scene.options();
+    options.christmas = true;
+    scene.setOptions(options);
+    const ChristmasTool tool = state.range(0) == 0 ? ChristmasTool::plow : ChristmasTool::excavator;
+    std::ranges::any_of(scene.ledges(), [&](const Ledge& l) {
+        return scene.playChristmas(ChristmasAction::automatic(tool), l.id, std::nullopt);
+    });
+    for (int i = 0; i < 312; ++i) scene.advance(1.0 / 60);
+    if (!ChristmasArtwork::vehicleArea(scene)) {
+        state.SkipWithError("no vehicle shows");
+        return;
+    }
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        GraphicsContext context(painter);
+        ChristmasArtwork::drawVehicle(scene, context, screen);
+    }
+}
+BENCHMARK(BM_RenderVehicle)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

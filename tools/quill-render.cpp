@@ -7,6 +7,8 @@
 //                [--snowman] --out FILE.png
 //   quill-render --decorations --out FILE.png      a contact sheet of the decoration artwork
 //   quill-render --delivery AGE,AGE,... --out FILE.png   a Christmas delivery at those ages (s)
+//   quill-render --vehicles AGE,AGE,... --out FILE.png   the snowplow and the excavator at work on
+//                                                  the sample window, that long after they start (s)
 //   quill-render --visitors P --out FILE.png        the yeti and the snowmen at progress P (0...1)
 //                                                  of the yeti's walk, beside decorations
 
@@ -26,6 +28,7 @@
 #include "DecorationContactSheet.h"
 #include "DeliverySheet.h"
 #include "SampleDesktop.h"
+#include "VehicleSheet.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DemoSceneArtwork.h"
 #include "snow/art/SnowCanvas.h"
@@ -48,6 +51,7 @@ struct Arguments {
     bool snowman = false;
     bool decorations = false;
     std::vector<double> deliveryAges;
+    std::vector<double> vehicleAges;
     // Christmas mode with the yeti and the three snowmen this far along their walk, beside a few
     // decorations.
     std::optional<double> visitors;
@@ -63,6 +67,7 @@ int usage(const char* problem) {
                  "                    [--no-falling-snow] [--full-beds] [--seed N] [--snowman] --out FILE.png\n"
                  "       quill-render --decorations --out FILE.png\n"
                  "       quill-render --delivery AGE,AGE,... --out FILE.png\n"
+                 "       quill-render --vehicles AGE,AGE,... --out FILE.png\n"
                  "       quill-render --visitors P [--seconds S] --out FILE.png\n");
     return 2;
 }
@@ -127,18 +132,21 @@ std::optional<Arguments> parse(int argc, char** argv, const char*& problem) {
             a.visitors = number;
         } else if (flag == "--decorations") {
             a.decorations = true;
-        } else if (flag == "--delivery") {
+        } else if (flag == "--delivery" || flag == "--vehicles") {
+            const bool delivery = flag == "--delivery";
+            const char* message = delivery ? "--delivery takes up to 12 ages in seconds, 0...8, separated by commas"
+                                           : "--vehicles takes up to 6 ages in seconds, 0...60, separated by commas";
             const char* v = value();
-            if (!v) return problem = "--delivery takes ages in seconds, 0...8, separated by commas", std::nullopt;
+            if (!v) return problem = message, std::nullopt;
+            std::vector<double>& ages = delivery ? a.deliveryAges : a.vehicleAges;
             std::string list = v;
             for (std::size_t start = 0; start <= list.size();) {
                 const std::size_t end = std::min(list.find(',', start), list.size());
                 const std::string item = list.substr(start, end - start);
                 double age = 0;
-                if (!parseNumber(item.c_str(), 0, 8, age) || a.deliveryAges.size() >= 12)
-                    return problem = "--delivery takes up to 12 ages in seconds, 0...8, separated by commas",
-                           std::nullopt;
-                a.deliveryAges.push_back(age);
+                if (!parseNumber(item.c_str(), 0, delivery ? 8 : 60, age) || ages.size() >= (delivery ? 12u : 6u))
+                    return problem = message, std::nullopt;
+                ages.push_back(age);
                 start = end + 1;
             }
         } else if (flag == "--out") {
@@ -180,6 +188,13 @@ int main(int argc, char** argv) {
     }
     if (!a.deliveryAges.empty()) {
         if (!sample::deliverySheet(a.deliveryAges).save(QString::fromStdString(a.out), "PNG")) {
+            std::fprintf(stderr, "quill-render: cannot write %s\n", a.out.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (!a.vehicleAges.empty()) {
+        if (!sample::vehicleSheet(a.vehicleAges).save(QString::fromStdString(a.out), "PNG")) {
             std::fprintf(stderr, "quill-render: cannot write %s\n", a.out.c_str());
             return 1;
         }

@@ -41,6 +41,7 @@ void WindowTracking::stop() {
     appliedWindowGeneration_.reset();
     geometryTick_ = 0;
     wasTrackingWindowDrag_ = false;
+    scene_.setChristmasWindowDrag(false);
     dragPresentation_.reset();
     scene_.setWindowDragOffsets({});
     buttonWatch_.reset();
@@ -89,6 +90,8 @@ void WindowTracking::frame(double now, Point pointer, bool held, bool playing) {
     }
 
     presentDrag(pointer);
+    // A held button may be moving the vehicle's window: the vehicle waits until it is let go.
+    scene_.setChristmasWindowDrag(held);
     wasTrackingWindowDrag_ = held;
 }
 

@@ -228,6 +228,7 @@ void AppController::openSettings(SettingsTab tab) {
         if (!studio_) studio_ = std::make_unique<StudioSession>(desktop_->scene(), DemoScene::scene(9));
         auto* content = new SnowSettings(*preferences_, *settings_, std::move(callbacks), {}, nullptr, studio_.get());
         window.setContent(content);
+        window.finishDecorationEditing = [content] { return content->finishDecorationEditing(); };
         window.setStorageNotice(QString::fromStdString(settings_->storageNotice));
         showCompositorNotice();
         window.adjustSize();

@@ -121,6 +121,25 @@ TEST_F(DesktopFrameLoopTest, HeldButtonReadsEveryFrameAtTheHeldRate) {
     EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 }
 
+TEST_F(DesktopFrameLoopTest, AHeldButtonTellsTheChristmasVehicleItsWindowMayMove) {
+    options.christmas = true;
+    run();
+    frame(0.016);
+    EXPECT_FALSE(overlay->scene().christmasWindowDrag());
+    desktop->leftButtonDown = true;
+    frame(0.016);
+    EXPECT_TRUE(overlay->scene().christmasWindowDrag());
+    desktop->leftButtonDown = false;
+    frame(0.016);
+    EXPECT_FALSE(overlay->scene().christmasWindowDrag());
+
+    // A stop in mid-press leaves no drag behind for the next start.
+    desktop->leftButtonDown = true;
+    frame(0.016);
+    overlay->stop();
+    EXPECT_FALSE(overlay->scene().christmasWindowDrag());
+}
+
 TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChange) {
     // No snow falls and none collects: nothing moves by itself.
     options.fallingSnow = false;

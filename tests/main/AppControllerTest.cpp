@@ -254,6 +254,22 @@ TEST_F(AppControllerTest, EscapeIsOfferedToTheHandlerFirst) {
     EXPECT_EQ(offered, 1);
 }
 
+TEST_F(AppControllerTest, EscapeOnDecorateEndsDecorationEditing) {
+    controller->openSettings(SettingsTab::decorations);
+    SnowSettingsWindow* window = controller->settingsWindow();
+    KeySpy spy;
+    window->installEventFilter(&spy);
+    DecorationScene& decorations = controller->desktop().scene().decorations();
+    decorations.setMouseInteraction(true);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &escape);
+    EXPECT_FALSE(decorations.mouseInteraction());
+    EXPECT_EQ(spy.escapes, 0);
+    // Nothing left to end: the key goes on.
+    QCoreApplication::sendEvent(window, &escape);
+    EXPECT_EQ(spy.escapes, 1);
+}
+
 TEST_F(AppControllerTest, MissingCompositorIsToldInTheToolTipAndInSettings) {
     SnowSettingsWindow* window = controller->settingsWindow();
     ASSERT_NE(window, nullptr);

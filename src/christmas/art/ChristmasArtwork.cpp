@@ -8,6 +8,7 @@
 
 #include "christmas/ChristmasScene.h"
 #include "christmas/SantaFlight.h"
+#include "christmas/art/ChristmasShapes.h"
 #include "decorations/ChristmasLightLayout.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/PixelRaster.h"
@@ -19,39 +20,7 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double smoothstep(double v) { return v * v * (3 - 2 * v); }
-
-Rgba withAlpha(const Rgba& c, double alpha) { return {c.red, c.green, c.blue, c.alpha * alpha}; }
-
-void ellipse(const Rect& r, const Rgba& color, GraphicsContext& context) {
-    context.setFillColor(color);
-    context.fillEllipse(r);
-}
-
-void rounded(const Rect& r, const Rgba& color, GraphicsContext& context) {
-    context.setFillColor(color);
-    context.fillRoundedRect(r, 2);
-}
-
-void polyline(std::span<const Point> points, const Rgba& color, double width, GraphicsContext& context) {
-    context.setStrokeColor(color);
-    context.setLineWidth(width);
-    context.beginPath();
-    context.addPolyline(points);
-    context.strokePath();
-}
-
-void line(Point a, Point b, const Rgba& color, double width, GraphicsContext& context) {
-    context.setStrokeColor(color);
-    context.setLineWidth(width);
-    context.strokeLine(a, b);
-}
-
-// The round caps and joins every stroke of this layer has, unless it says otherwise.
-void roundStrokes(GraphicsContext& context) {
-    context.setLineCap(LineCap::round);
-    context.setLineJoin(LineJoin::round);
-}
+using namespace ChristmasShapes;
 
 // The light string on its way from Santa's hand to its place below the display's top.
 void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
@@ -157,9 +126,10 @@ void fill(std::span<const Point> points, const Rgba& color, GraphicsContext& con
 }
 
 void render(const SnowScene& scene, GraphicsContext& context, const Rect& dirty) {
+    if (!scene.options().christmas) return;
     render(
-        scene.christmas(), scene.options().christmas,
-        [&](const Rect& display) { return scene.deliveryLanding(display); }, context, dirty);
+        scene.christmas(), true, [&](const Rect& display) { return scene.deliveryLanding(display); }, context, dirty);
+    drawVehicle(scene, context, dirty);
 }
 
 void render(const ChristmasScene& christmas, bool christmasOn, const std::function<Point(const Rect&)>& landing,

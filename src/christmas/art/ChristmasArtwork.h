@@ -1,9 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "christmas/ChristmasDelivery.h"
+#include "christmas/ChristmasVehicle.h"
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
 
@@ -14,8 +16,8 @@ class GraphicsContext;
 class SnowScene;
 
 // Drawing of the Christmas layer of a snow world: the deliveries (the thrown light string and the
-// falling present) and Santa's sleigh with its reindeer. A pure function of the scene; every
-// function leaves the context's state as it found it. World space, y down.
+// falling present), Santa's sleigh with its reindeer and the working snowplow or excavator. A pure function of the
+// scene; every function leaves the context's state as it found it. World space, y down.
 namespace ChristmasArtwork {
 
 inline constexpr Rgba ink{0.09, 0.15, 0.22, 1};
@@ -32,8 +34,8 @@ inline constexpr Rgba white{1, 1, 1, 1};
 // The Christmas layer of the scene for the dirty world rectangle `dirty`; nothing unless the
 // scene's Christmas mode is on.
 void render(const SnowScene& scene, GraphicsContext& context, const Rect& dirty);
-// The same for a Christmas state on its own: `christmasOn` stands for the snow world's option and
-// `landing` gives where a display's present comes to rest.
+// The same for a Christmas state on its own, without the vehicle: `christmasOn` stands for the snow
+// world's option and `landing` gives where a display's present comes to rest.
 void render(const ChristmasScene& christmas, bool christmasOn, const std::function<Point(const Rect&)>& landing,
             GraphicsContext& context, const Rect& dirty);
 
@@ -47,6 +49,33 @@ void sleigh(GraphicsContext& context, double phase, bool throwingLights);
 
 // One reindeer, its origin 22 pt left of and 5 pt below its reins point; `stride` is its leg phase.
 void reindeer(double stride, bool lead, GraphicsContext& context);
+
+// The scene's vehicle on the ledge it clears, as the ledge is presented during a window drag, in
+// the visible stretch that holds its cell and behind the windows in front; skipped when `dirty`
+// misses the ledge.
+void drawVehicle(const SnowScene& scene, GraphicsContext& context, const Rect& dirty);
+// Where drawVehicle may paint: its clip before the windows in front are cut out. Nothing when the
+// vehicle is not drawn at all.
+std::optional<Rect> vehicleArea(const SnowScene& scene);
+
+// The vehicle in its own coordinates (below), facing and turning as its state says; `motion`: the
+// snow world allows decorative motion.
+void drawWorkingVehicle(const ChristmasVehicle& vehicle, bool motion, GraphicsContext& context);
+// The snowplow in vehicle coordinates: origin on the ledge under its centre, x toward its front,
+// y down. `phase` turns the wheels (radians); `bladeSnow` is the heap on the blade.
+void drawPlow(double phase, double bladeSnow, GraphicsContext& context);
+// The excavator in vehicle coordinates; without `animated` its arm rests and nothing moves.
+void drawExcavator(const ChristmasVehicle& vehicle, bool animated, GraphicsContext& context);
+// The arm's pose for the vehicle's current operation.
+ExcavatorPose excavatorPose(const ChristmasVehicle& vehicle);
+
+struct ExcavatorTurn {
+    double width = 1;       // horizontal squeeze
+    double newProfile = 0;  // weight of the new facing's image
+};
+// The excavator's turn at progress t (0...1): it narrows to 0.42 mid-turn while the new facing
+// fades in between 0.25 and 0.75.
+ExcavatorTurn excavatorTurn(double t);
 
 // Fills the closed polygon through the points, non-zero winding.
 void fill(std::span<const Point> points, const Rgba& color, GraphicsContext& context);

@@ -73,6 +73,7 @@ public:
     void setCornerRadius(double radius);
 
 protected:
+    SnowCanvas& canvas() { return canvas_; }
     void paintEvent(QPaintEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;

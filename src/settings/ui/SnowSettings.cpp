@@ -14,6 +14,8 @@
 #include "settings/Preferences.h"
 #include "settings/SettingsState.h"
 #include "settings/StudioSession.h"
+#include "settings/ui/DecorateWindowChoices.h"
+#include "settings/ui/DecorationSettings.h"
 #include "settings/ui/SegmentedPicker.h"
 #include "settings/ui/SettingsStyle.h"
 #include "settings/ui/SnowSection.h"
@@ -113,6 +115,16 @@ SnowSettings::SnowSettings(Preferences& preferences, SettingsState& state, Callb
 
 SnowSettings::~SnowSettings() = default;
 
+bool SnowSettings::finishDecorationEditing() {
+    if (!studio_ || state_.tab.get() != SettingsTab::decorations || studio_->confirmDecorationClear.get()) return false;
+    DecorationScene& desktop = studio_->desktop().decorations();
+    DecorationScene& preview = studio_->preview().decorations();
+    if (!desktop.mouseInteraction() && !preview.mouseInteraction()) return false;
+    desktop.setMouseInteraction(false);
+    preview.setMouseInteraction(false);
+    return true;
+}
+
 void SnowSettings::showTab(SettingsTab tab) {
     picker_->setCurrentIndex(static_cast<int>(tab));
     // The same section again keeps its page, so an opening on the shown section changes nothing.
@@ -141,6 +153,16 @@ void SnowSettings::showTab(SettingsTab tab) {
             section_ = new QWidget(this);
             break;
         case SettingsTab::decorations:
+            if (studio_) {
+                auto* scroll = new QScrollArea(this);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                scroll->setWidget(new DecorationSettings(preferences_, *studio_, scroll));
+                new DecorateWindowChoices(state_, callbacks_.christmas.selectVehicleWindow, scroll);
+                section_ = scroll;
+                break;
+            }
             section_ = new QWidget(this);
             break;
     }

@@ -50,6 +50,11 @@ public:
     QWidget* section() const { return section_; }
     SettingsTab shownTab() const { return shown_; }
 
+    // Escape in the window: on the Decorate section, unless the "remove all" confirmation is up,
+    // ends decoration editing in the desktop and preview worlds. True when editing was on in either,
+    // so the key is used up only then.
+    bool finishDecorationEditing();
+
 private:
     void showTab(SettingsTab tab);
 

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "christmas/ChristmasScene.h"
+#include "christmas/art/ChristmasArtwork.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
@@ -311,6 +312,17 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         };
         if (const auto& flight = christmas.flight()) addDisplay(flight->display);
         for (const ChristmasDelivery& delivery : christmas.deliveries()) addDisplay(delivery.display);
+        // The vehicle paints only inside its clip, which holds all it depends on.
+        if (const auto area = ChristmasArtwork::vehicleArea(scene); area && area->intersects(cull)) {
+            const ChristmasVehicle& v = *christmas.vehicle();
+            const auto bed = scene.powder().find(v.ledge);
+            Look look(Kind::christmas);
+            look << *area << scene.presentedLedge(bed->second.ledge) << scene.presentedPoint({v.drawX, 0}, v.ledge)
+                 << animated << static_cast<double>(v.tool) << v.drawScale << static_cast<double>(v.facing)
+                 << v.velocity << v.bucket << v.arm << v.bladePowder << v.phase << v.wait
+                 << (v.operation ? static_cast<double>(*v.operation) : -1.0);
+            out.add(*area, 0, look.value(), true);
+        }
     }
 
     result.items = std::move(out.items);

@@ -120,6 +120,21 @@ TEST(RenderTool, DeliverySheetHasAPanelPerAge) {
     EXPECT_NE(first, second);
 }
 
+TEST(RenderTool, VehicleSheetHasAColumnPerVehicleAndARowPerAge) {
+    if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
+    QTemporaryDir dir;
+    const QString out = dir.filePath("vehicles.png");
+    ASSERT_EQ(runTool({"--vehicles", "1,4", "--out", out}), 0);
+    const QImage image(out);
+    // Panels of the 520 x 100 pt strip above the sample window, twice enlarged, 10 pt apart.
+    ASSERT_EQ(image.size(), QSize(2110, 430));
+    // Below the labels: the plow and the excavator differ, and each moves on between its ages.
+    const QImage plow = image.copy(10, 50, 1040, 160);
+    const QImage excavator = image.copy(1060, 50, 1040, 160);
+    EXPECT_NE(plow, excavator);
+    EXPECT_NE(plow, image.copy(10, 260, 1040, 160));
+}
+
 TEST(RenderTool, RefusesBadArguments) {
     if (!QFileInfo(toolPath()).isExecutable()) GTEST_SKIP() << "quill-render is not built";
     QTemporaryDir dir;
@@ -128,7 +143,8 @@ TEST(RenderTool, RefusesBadArguments) {
          {QStringList{"--seconds", "nan", "--out", out}, QStringList{"--preset", "Blizzard", "--out", out},
           QStringList{"--size", "0x10", "--out", out}, QStringList{"--seconds", "1"},
           QStringList{"--windows", "3", "--out", out}, QStringList{"--delivery", "9", "--out", out},
-          QStringList{"--delivery", "1,,2", "--out", out}, QStringList{"--delivery", "nan", "--out", out}}) {
+          QStringList{"--delivery", "1,,2", "--out", out}, QStringList{"--delivery", "nan", "--out", out},
+          QStringList{"--vehicles", "61", "--out", out}, QStringList{"--vehicles", "1,2,3,4,5,6,7", "--out", out}}) {
         EXPECT_EQ(runTool(bad), 2) << bad.join(' ').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(out));

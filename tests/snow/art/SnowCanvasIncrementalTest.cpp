@@ -188,6 +188,24 @@ TEST(SnowCanvasIncremental, SantaAndHisDeliveryLeaveNoTrail) {
     EXPECT_FALSE(scene->christmas().flight());
 }
 
+TEST(SnowCanvasIncremental, WorkingVehiclesLeaveNoTrail) {
+    for (const ChristmasTool tool : {ChristmasTool::plow, ChristmasTool::excavator}) {
+        SCOPED_TRACE(static_cast<int>(tool));
+        auto scene = snowyDesktop(false);
+        SnowOptions options = scene->options();
+        options.christmas = true;
+        scene->setOptions(options);
+        ASSERT_TRUE(scene->playChristmas(ChristmasAction::automatic(tool), windowID, std::nullopt));
+        TwoWays canvases(*scene);
+        // Driving, digging and turning round.
+        for (int i = 0; i < 6 * 60; i += 2) {
+            scene->advance(2 * frameTime);
+            ASSERT_TRUE(canvases.frame());
+        }
+        EXPECT_TRUE(scene->christmas().vehicle());
+    }
+}
+
 TEST(SnowCanvasIncremental, StillSceneChangesNothingAndMovingSnowOnlyItsSurroundings) {
     auto scene = snowyDesktop(false);
     scene->setAllowsDecorativeMotion(false);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "decorations/DecorationScene.h"
+#include "platform/core/Geometry.h"
+#include "settings/ui/PreviewSurface.h"
+
+namespace quill {
+
+// The Decorate section's live preview of the studio's demonstration scene. While decoration
+// editing is on, the mouse selects, drags, resizes and stretches decorations here; every edit is
+// made on the preview's own decorations and announced through `edited`, which carries it to the
+// desktop.
+class StudioPreviewSurface : public PreviewSurface {
+    Q_OBJECT
+public:
+    // A light-string press this close to either end, measured across, stretches the string.
+    static constexpr double lightsEndReach = 12;
+
+    // `scene` must outlive the surface.
+    explicit StudioPreviewSurface(SnowScene& scene, QWidget* parent = nullptr);
+    ~StudioPreviewSurface() override;
+
+    // Called after every mouse edit and every release.
+    std::function<void()> edited;
+
+    bool resizingLights() const { return resizingLights_; }
+    bool resizing() const { return resizeStart_.has_value(); }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    struct ResizeStart {
+        double scale;
+        double distance;
+    };
+
+    WindowFrames windows() const;
+    std::optional<Point> selectedAnchor(std::optional<DecorationItem>& item) const;
+    void notify();
+
+    bool resizingLights_ = false;
+    std::optional<ResizeStart> resizeStart_;
+    Point dragOffset_{0, 0};
+};
+
+}  // namespace quill

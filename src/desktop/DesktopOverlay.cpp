@@ -10,6 +10,7 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
     : platform_(std::move(platform)),
       scene_(SnowScene::systemSeed(), &defaults),
       frames_(*platform_),
+      decorations_(*platform_, scene_),
       windows_(*platform_, scene_, defaults.boolValue(kDockOptInKey).value_or(false)),
       panels_(*platform_, scene_, [this] { return playing_; }),
       christmas_(scene_, defaults, christmasHost()) {
@@ -76,6 +77,8 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     if (paused_) {
         windows_.suspend();
         scene_.decorations().draggingID.reset();
+        decorations_.snowPlayActive = playing;
+        decorations_.redraw(false);
         if (reduceMotion) stop();
         // Otherwise the windows stay and the frame loop fades them out, then stops.
         return;
@@ -86,7 +89,10 @@ void DesktopOverlay::update(bool enabled, bool paused, bool playing, const SnowO
     if (isOpen()) {
         // A fade-out had not finished: fade back in from where it got to, or jump under
         // Reduce Motion.
-        if (reduceMotion) frames_.showFully();
+        if (reduceMotion) {
+            frames_.showFully();
+            decorations_.setOpacity(1);
+        }
     } else {
         start(reduceMotion ? 1 : 0);
     }
@@ -116,11 +122,13 @@ void DesktopOverlay::start(double opacity) {
     windows_.updateDesktopStage();
 
     frames_.open(layout, scene_, [this](double t) { tick(t); });
+    decorations_.start(layout, frames_.opacity());
     windows_.watchButtons([this](const GlobalButtonEvent& e) { buttonEvent(e); });
 }
 
 void DesktopOverlay::stop() {
     scene_.decorations().draggingID.reset();
+    decorations_.stop();
     frames_.close();
     windows_.stop();
     panels_.clear();
@@ -151,6 +159,11 @@ void DesktopOverlay::windowWillClose(std::uint64_t windowNumber) {
     windows_.forgetWindow(static_cast<std::uint32_t>(windowNumber));
 }
 
+void DesktopOverlay::advanceFade(double target, bool immediately) {
+    frames_.advanceFade(target, immediately);
+    decorations_.setOpacity(frames_.opacity());
+}
+
 std::optional<Rect> DesktopOverlay::displayAt(Point p) const {
     const auto& displays = scene_.displays();
     if (displays.empty()) return std::nullopt;
@@ -170,7 +183,7 @@ void DesktopOverlay::tick(double now) {
     if (paused_) {
         // Fading out: nothing else moves, nothing is read or redrawn; the fade at the full rate.
         frames_.raise(FramePacing::preferredFrameRate);
-        frames_.advanceFade(0, reduceMotion);
+        advanceFade(0, reduceMotion);
         if (frames_.opacity() == 0) stop();
         return;
     }
@@ -191,8 +204,10 @@ void DesktopOverlay::tick(double now) {
 
     scene_.advance(frames_.step(now), true);
     frames_.markCanvases(scene_);
+    decorations_.snowPlayActive = playing_;
+    decorations_.redraw(enabled_ && !paused_ && !sleeping_);
 
-    if (frames_.opacity() < 1) frames_.advanceFade(1, reduceMotion);
+    if (frames_.opacity() < 1) advanceFade(1, reduceMotion);
 
     if (playing_) panels_.updateIfDue(now, layout_);
     windows_.endFrame();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/ChristmasServices.h"
+#include "desktop/DecorationOverlay.h"
 #include "desktop/DesktopOverlayPlatform.h"
 #include "desktop/FramePacing.h"
 #include "desktop/ScreenLayout.h"
@@ -24,8 +25,8 @@ namespace quill {
 // application controller hands it (enabled, paused, Snow Play) as well as sleep, wake and screen
 // changes. The stage keeps the run-state machine; its parts do the rest: the frames and their
 // fades, the tracking of other applications' windows (ledges, drags, the Dock), and the Snow Play
-// input panels over the powder and the snowballs. Further parts of the stage (the decoration
-// windows, the Christmas services) are members of their own types next to these.
+// input panels over the powder and the snowballs, and the decoration windows with their edit
+// panels. The Christmas services are a member of their own type next to these.
 class DesktopOverlay {
 public:
     enum class State { off, running, fadingOut, paused, asleep };
@@ -46,7 +47,8 @@ public:
     void wake();
     // A window of this process closes (the Settings window): its snowmen are forgotten.
     void windowWillClose(std::uint64_t windowNumber);
-    void advanceFade(double target, bool immediately) { frames_.advanceFade(target, immediately); }
+    // Fades the snow and the decoration windows together.
+    void advanceFade(double target, bool immediately);
     void clearRegions() { panels_.clear(); }
     // Lays one input panel over every Snow Play target, reusing panels by target.
     void updateRegions() { panels_.update(layout_); }
@@ -73,6 +75,9 @@ public:
 
     // What the Settings window's Christmas section asks of the desktop.
     ChristmasServices& christmas() { return christmas_; }
+
+    // The decoration windows and their edit panels.
+    DecorationOverlay& decorationOverlay() { return decorations_; }
 
     SnowScene& scene() { return scene_; }
     const SnowScene& scene() const { return scene_; }
@@ -123,6 +128,7 @@ private:
     // Destroyed from the last: the panels' handlers and the button watch call back into the
     // stage, so they go before the display link and the windows.
     FramePacing frames_;
+    DecorationOverlay decorations_;
     WindowTracking windows_;
     SnowPlayPanels panels_;
     ChristmasServices christmas_;

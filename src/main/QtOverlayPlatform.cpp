@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "desktop/RenderDiagnostics.h"
+#include "main/DecorationWindows.h"
 #include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
 #include "platform/core/DevicePixels.h"
@@ -292,6 +293,20 @@ public:
     }
     std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo&, std::function<void(double)> onFrame) override {
         return std::make_unique<QtFrameLink>(std::move(onFrame));
+    }
+    std::unique_ptr<DecorationBackground> openDecorationWindow(const ScreenInfo& screen, const ScreenLayout& layout,
+                                                               const SnowScene& scene, double opacity,
+                                                               DecorationLevel level) override {
+        return openDecorationBackground(screen, layout, scene, opacity, level);
+    }
+    std::unique_ptr<DecorationPanel> makeDecorationPanel(DecorationPanel::Role role, const std::string& accessibleName,
+                                                         DecorationPanel::Handlers handlers) override {
+        return makeDecorationPanelWindow(role, accessibleName, std::move(handlers));
+    }
+    std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopover(const SnowmanStyle& style, const Rect& anchor,
+                                                             std::function<void(const SnowmanStyle&)> changed,
+                                                             std::function<void()> closed) override {
+        return openSnowmanPopoverWindow(style, anchor, std::move(changed), std::move(closed));
     }
     void observe(Observers observers) override {
         observers_ = std::move(observers);

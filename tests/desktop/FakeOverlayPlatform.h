@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "desktop/DesktopOverlayPlatform.h"
@@ -59,6 +60,44 @@ struct FakeDesktop {
         return false;
     }
     std::vector<std::shared_ptr<Window>> windows;  // every window ever opened, in order
+
+    // Decoration windows, edit panels and popovers: what was made and every call they took.
+    struct DecorationWindow {
+        ScreenInfo screen;
+        double opacity = 1;
+        DecorationLevel level = DecorationLevel::behindApps;
+        int levelChanges = 0;
+        int draws = 0;
+        bool open = true;
+    };
+    std::vector<std::shared_ptr<DecorationWindow>> decorationWindows;
+    struct EditPanel {
+        DecorationPanel::Role role = DecorationPanel::Role::decoration;
+        std::string name;
+        DecorationPanel::Handlers handlers;
+        std::optional<Rect> frame;
+        std::optional<DecorationLevel> level;
+        std::optional<DecorationPanelPicture> picture;
+        int frameChanges = 0;
+        bool visible = false;
+        bool open = true;  // false once destroyed
+    };
+    std::vector<std::shared_ptr<EditPanel>> editPanels;  // every panel ever made, in order
+    std::vector<std::shared_ptr<EditPanel>> openEditPanels(DecorationPanel::Role role) const {
+        std::vector<std::shared_ptr<EditPanel>> out;
+        for (const auto& p : editPanels) {
+            if (p->open && p->role == role) out.push_back(p);
+        }
+        return out;
+    }
+    struct Popover {
+        SnowmanStyle style;
+        Rect anchor;
+        std::function<void(const SnowmanStyle&)> changed;
+        std::function<void()> closed;
+        bool open = true;
+    };
+    std::vector<std::shared_ptr<Popover>> popovers;
     int linksMade = 0;
     int linksAlive = 0;
     double linkRate = 0;
@@ -123,6 +162,33 @@ public:
         return std::make_unique<Link>(desktop_);
     }
     void observe(Observers observers) override { desktop_->observers = std::move(observers); }
+    std::unique_ptr<DecorationBackground> openDecorationWindow(const ScreenInfo& screen, const ScreenLayout&,
+                                                               const SnowScene&, double opacity,
+                                                               DecorationLevel level) override {
+        auto window = std::make_shared<FakeDesktop::DecorationWindow>();
+        window->screen = screen;
+        window->opacity = opacity;
+        window->level = level;
+        desktop_->decorationWindows.push_back(window);
+        return std::make_unique<Background>(window);
+    }
+    std::unique_ptr<DecorationPanel> makeDecorationPanel(DecorationPanel::Role role, const std::string& name,
+                                                         DecorationPanel::Handlers handlers) override {
+        auto panel = std::make_shared<FakeDesktop::EditPanel>();
+        panel->role = role;
+        panel->name = name;
+        panel->handlers = std::move(handlers);
+        desktop_->editPanels.push_back(panel);
+        return std::make_unique<EditPanelHandle>(panel);
+    }
+    std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopover(const SnowmanStyle& style, const Rect& anchor,
+                                                             std::function<void(const SnowmanStyle&)> changed,
+                                                             std::function<void()> closed) override {
+        auto popover = std::make_shared<FakeDesktop::Popover>(
+            FakeDesktop::Popover{style, anchor, std::move(changed), std::move(closed), true});
+        desktop_->popovers.push_back(popover);
+        return std::make_unique<PopoverHandle>(popover);
+    }
 
 private:
     struct Surface final : SnowSurface {
@@ -140,6 +206,39 @@ private:
         ~PanelHandle() override { panel->open = false; }
         void setFrame(const Rect& frame) override { panel->frame = frame; }
         std::shared_ptr<FakeDesktop::Panel> panel;
+    };
+    struct Background final : DecorationBackground {
+        explicit Background(std::shared_ptr<FakeDesktop::DecorationWindow> w) : window(std::move(w)) {}
+        ~Background() override { window->open = false; }
+        void setOpacity(double opacity) override { window->opacity = opacity; }
+        void setLevel(DecorationLevel level) override {
+            window->level = level;
+            ++window->levelChanges;
+        }
+        void setNeedsDisplay() override { ++window->draws; }
+        std::shared_ptr<FakeDesktop::DecorationWindow> window;
+    };
+    struct EditPanelHandle final : DecorationPanel {
+        explicit EditPanelHandle(std::shared_ptr<FakeDesktop::EditPanel> p) : panel(std::move(p)) {}
+        ~EditPanelHandle() override {
+            panel->open = false;
+            panel->visible = false;
+        }
+        void setLevel(DecorationLevel level) override { panel->level = level; }
+        void setFrame(const Rect& frame) override {
+            panel->frame = frame;
+            ++panel->frameChanges;
+        }
+        bool isVisible() const override { return panel->visible; }
+        void orderFront() override { panel->visible = true; }
+        void orderOut() override { panel->visible = false; }
+        void show(const DecorationPanelPicture& picture) override { panel->picture = picture; }
+        std::shared_ptr<FakeDesktop::EditPanel> panel;
+    };
+    struct PopoverHandle final : SnowmanPopoverWindow {
+        explicit PopoverHandle(std::shared_ptr<FakeDesktop::Popover> p) : popover(std::move(p)) {}
+        ~PopoverHandle() override { popover->open = false; }
+        std::shared_ptr<FakeDesktop::Popover> popover;
     };
     struct Watch final : ButtonWatch {
         explicit Watch(std::shared_ptr<FakeDesktop> d) : desktop(std::move(d)) { ++desktop->buttonWatchesAlive; }

@@ -1,0 +1,442 @@
+// The desktop stage with its real decoration windows and edit panels, in the X desktop that
+// tests/e2e/test_decoration_overlay.sh starts (window manager, compositor, panel). Input comes
+// from xdotool, as a user's would; pixels are read back from the screen.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "decorations/DecorationGeometry.h"
+#include "decorations/DecorationLayout.h"
+#include "desktop/DesktopOverlay.h"
+#include "main/QtOverlayPlatform.h"
+#include "platform/core/UserDefaults.h"
+#include "platform/x11/X11.h"
+#include "settings/ui/SnowmanPopover.h"
+#include "settings/ui/SnowmanPopoverContent.h"
+#include "settings/ui/SnowmanStylePalette.h"
+#include "snow/SnowSceneProbe.h"
+
+namespace quill {
+namespace {
+
+QApplication* application() {
+    static int argc = 1;
+    static char name[] = "tests_e2e_decorations";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+// Keeps the event loop running until the condition holds; false after `ms`.
+bool waitFor(const std::function<bool()>& condition, int ms = 8000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (condition()) return true;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return condition();
+}
+
+void settle(int ms) {
+    waitFor([] { return false; }, ms);
+}
+
+// Runs a command while the event loop goes on, so that our windows answer what it does.
+void run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    ASSERT_TRUE(p.waitForStarted(5000)) << program.toStdString();
+    waitFor([&] { return p.state() == QProcess::NotRunning; }, 15000);
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << " " << args.join(' ').toStdString();
+}
+
+void xdotool(const QStringList& args) { run(QStringLiteral("xdotool"), args); }
+
+QImage screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+// Pixels of the rectangle whose green stands out: the decorations' evergreen and wire.
+int greenPixels(const QImage& image, const Rect& r) {
+    int n = 0;
+    for (int y = int(r.minY()); y < int(r.maxY()); ++y) {
+        for (int x = int(r.minX()); x < int(r.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > c.red() + 30 && c.green() > c.blue() + 10) ++n;
+        }
+    }
+    return n;
+}
+
+// A window of ours standing in for another application's: it counts the presses it gets.
+class ClientWindow : public QWidget {
+public:
+    explicit ClientWindow(const QRect& geometry) {
+        setWindowTitle(QStringLiteral("client"));
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, Qt::black);
+        setPalette(p);
+        setGeometry(geometry);
+        show();
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+class DecorationOverlayX11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+        application();
+        options.christmas = true;
+        options.accumulation = true;
+        options.fallingSnow = false;
+        options.intensity = 0;
+        stage = std::make_unique<DesktopOverlay>(makeQtOverlayPlatform(), defaults);
+        stage->update(true, false, false, options);
+        ASSERT_TRUE(waitFor([&] { return stage->isOpen() && stage->opacity() == 1; }));
+    }
+    void TearDown() override {
+        if (stage) stage->update(false, false, false, options);
+        stage.reset();
+        settle(200);
+    }
+
+    DecorationScene& decorations() { return stage->scene().decorations(); }
+    Uuid place(DecorationKind kind, Point at) {
+        const auto id = decorations().place(kind, 0, at, stage->displays());
+        EXPECT_TRUE(id);
+        return id.value_or(Uuid{});
+    }
+    const DecorationItem* item(const Uuid& id) {
+        for (const auto& i : decorations().items()) {
+            if (i.id == id) return &i;
+        }
+        return nullptr;
+    }
+    WindowFrames frames() {
+        WindowFrames out;
+        for (const Ledge& l : stage->scene().ledges()) out.emplace(l.id, l.frame);
+        return out;
+    }
+    Point anchor(const Uuid& id) {
+        const auto* i = item(id);
+        if (!i) return {};
+        return decorations().position(*i, stage->displays(), frames()).value_or(Point{});
+    }
+    Rect box(const Uuid& id) { return DecorationArtwork::bounds(*item(id), anchor(id)); }
+    bool editing(const Uuid& id) {
+        return waitFor([&] { return decorations().inputRenderedIDs.contains(id); });
+    }
+    static QStringList at(Point p) { return {QString::number(int(p.x)), QString::number(int(p.y))}; }
+    static QStringList at(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
+
+    // Another program's window; its top edge becomes a ledge of the stage.
+    std::optional<Ledge> otherWindow(QProcess& logo, const QString& geometry) {
+        logo.start(QStringLiteral("xlogo"), {"-title", "logo", "-bg", "black", "-fg", "gray25", "-geometry", geometry});
+        if (!logo.waitForStarted(5000)) return std::nullopt;
+        std::optional<Ledge> found;
+        waitFor([&] {
+            for (const Ledge& l : stage->scene().ledges()) {
+                if (!l.isDock && !l.isScreenBottom) found = l;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+    MemoryDefaults defaults;
+    SnowOptions options;
+    std::unique_ptr<DesktopOverlay> stage;
+};
+
+TEST_F(DecorationOverlayX11Test, DecorationsShowOnTheDesktopAndOnAWindowTop) {
+    const Uuid desk = place(DecorationKind::tree, {200, 500});
+    const Rect deskBox = box(desk);
+    settle(300);
+    EXPECT_GT(greenPixels(screen(), deskBox), 500);
+
+    // Another program's window: it becomes a ledge, and a tree stands on its top edge.
+    QProcess logo;
+    logo.start(QStringLiteral("xlogo"),
+               {"-title", "logo", "-bg", "black", "-fg", "gray25", "-geometry", "400x260+500+300"});
+    ASSERT_TRUE(logo.waitForStarted(5000));
+    const Ledge* ledge = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (const Ledge& l : stage->scene().ledges()) {
+            if (!l.isDock && !l.isScreenBottom) ledge = &l;
+        }
+        return ledge != nullptr;
+    }));
+    const Rect top = ledge->frame;
+    const auto onWindow = decorations().place(DecorationKind::tree, 0, Point{top.midX(), top.minY()}, stage->displays(),
+                                              ledge->id, Rect(top.minX(), top.minY(), top.width(), 260));
+    ASSERT_TRUE(onWindow);
+    const Rect windowBox = box(*onWindow);
+    EXPECT_LE(windowBox.maxY(), top.minY() + 3);
+    settle(300);
+    const QImage shot = screen();
+    EXPECT_GT(greenPixels(shot, windowBox), 500);
+    EXPECT_GT(greenPixels(shot, deskBox), 500);
+    logo.kill();
+    logo.waitForFinished(2000);
+}
+
+TEST_F(DecorationOverlayX11Test, AWindowHidesADesktopDecorationOnlyWhileBehindApps) {
+    const Uuid tree = place(DecorationKind::tree, {300, 450});
+    const Rect b = box(tree);
+    ClientWindow client(QRect(int(b.minX()) - 60, int(b.minY()) - 40, int(b.width()) + 120, int(b.height()) + 80));
+    ASSERT_TRUE(waitFor([&] { return client.isVisible(); }));
+    settle(500);
+    EXPECT_LT(greenPixels(screen(), b), 20);
+
+    // Counted from here on: the backgrounds change layers without hiding.
+    QWidget* background = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "decoration-window" && w->isVisible()) background = w;
+    }
+    ASSERT_TRUE(background);
+    int hides = 0;
+    struct Counter : QObject {
+        int* n;
+        explicit Counter(int* count) : n(count) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) ++*n;
+            return false;
+        }
+    } counter(&hides);
+    background->installEventFilter(&counter);
+
+    decorations().setInFrontOfApps(true);
+    EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) > 500; }));
+    decorations().setInFrontOfApps(false);
+    EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) < 20; }));
+    EXPECT_EQ(hides, 0);
+    background->removeEventFilter(&counter);
+}
+
+TEST_F(DecorationOverlayX11Test, DecorationsBehindAppsStayOverADesktopWindow) {
+    const Uuid tree = place(DecorationKind::tree, {300, 450});
+    const Rect b = box(tree);
+    // A file manager's desktop: a full-screen window of the desktop type, black.
+    QWidget desktop;
+    desktop.setAutoFillBackground(true);
+    QPalette p = desktop.palette();
+    p.setColor(QPalette::Window, Qt::black);
+    desktop.setPalette(p);
+    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    xcb_connection_t* c = x11::connection();
+    ASSERT_TRUE(c);
+    const auto id = static_cast<xcb_window_t>(desktop.winId());
+    const xcb_atom_t type = x11::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, x11::atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &type);
+    xcb_flush(c);
+    desktop.show();
+    ASSERT_TRUE(waitFor([&] { return screen().pixelColor(20, 20) == QColor(Qt::black); }));
+    // Within a little while the decorations take their place over it again.
+    EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) > 500; }, 6000));
+}
+
+TEST_F(DecorationOverlayX11Test, DraggingADecorationMovesItAndTheLayoutKeepsIt) {
+    const Uuid tree = place(DecorationKind::tree, {300, 450});
+    decorations().setMouseInteraction(true);
+    ASSERT_TRUE(editing(tree));
+    settle(500);
+    // Our panels and windows are no ledges.
+    for (const Ledge& l : stage->scene().ledges()) EXPECT_TRUE(l.isDock || l.isScreenBottom) << l.id;
+    QWidget* panel = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "decoration-panel" && w->isVisible()) panel = w;
+    }
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->windowTitle(), "Quillmere Decoration");
+    EXPECT_EQ(panel->accessibleName(), "Christmas Tree decoration");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Graphic);
+    EXPECT_EQ(panel->cursor().shape(), Qt::OpenHandCursor);
+    const Point a = anchor(tree);
+    const Point grab{a.x, a.y - 40};
+    xdotool({"mousemove", at(grab)[0], at(grab)[1]});
+    xdotool({"mousedown", "1"});
+    for (int i = 1; i <= 10; ++i) {
+        const Point p{grab.x + 12 * i, grab.y + 3 * i};
+        xdotool({"mousemove", at(p)[0], at(p)[1]});
+    }
+    xdotool({"mouseup", "1"});
+    EXPECT_TRUE(waitFor([&] { return anchor(tree).x == a.x + 120 && anchor(tree).y == a.y + 30; }))
+        << anchor(tree).x << "," << anchor(tree).y;
+
+    // Keys go to the decoration pressed last.
+    xdotool({"key", "Right"});
+    EXPECT_TRUE(waitFor([&] { return anchor(tree).x == a.x + 128; }));
+    const Uuid second = place(DecorationKind::star, {700, 450});
+    decorations().setSelectedID(tree);
+    xdotool({"key", "shift+Tab"});
+    EXPECT_TRUE(waitFor([&] { return decorations().selectedID() == second; }));
+
+    // The stored layout holds the new place once the stage has stopped.
+    const Point moved = anchor(tree);
+    stage->update(false, false, false, options);
+    const auto stored = DecorationLayout::decode(*defaults.data(DecorationScene::layoutKey));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->items.size(), 2u);
+    EXPECT_EQ(decorations().position(stored->items[0], stage->displays(), {}), moved);
+}
+
+TEST_F(DecorationOverlayX11Test, AStringTakesClicksOnlyOnItsWire) {
+    const Uuid lights = place(DecorationKind::lights, {500, 250});
+    decorations().stretchSelected(400, 60);
+    decorations().setInFrontOfApps(true);
+    const Rect b = box(lights);
+    ClientWindow client(QRect(int(b.minX()) - 40, int(b.minY()) - 40, int(b.width()) + 80, int(b.height()) + 80));
+    ASSERT_TRUE(waitFor([&] { return client.isVisible(); }));
+    decorations().setMouseInteraction(true);
+    decorations().setSelectedID(std::nullopt);
+    ASSERT_TRUE(editing(lights));
+    settle(500);
+    const Point a = anchor(lights);
+
+    // Inside the string's box, under the wire near its left end: the window beneath gets it.
+    const Point below{a.x - 170, a.y + 70};
+    ASSERT_TRUE(b.contains(below));
+    xdotool({"mousemove", at(below)[0], at(below)[1], "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return client.presses == 1; }));
+    EXPECT_FALSE(decorations().selectedID());
+
+    // On the wire: the string's.
+    const Point wire{a.x, a.y + 60};
+    xdotool({"mousemove", at(wire)[0], at(wire)[1], "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return decorations().selectedID() == lights; }));
+    EXPECT_EQ(client.presses, 1);
+
+    // A right click there offers the string's menu at the pointer.
+    xdotool({"click", "3"});
+    QMenu* menu = nullptr;
+    EXPECT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    if (menu) {
+        QStringList titles;
+        for (QAction* action : menu->actions()) titles << action->text();
+        EXPECT_EQ(titles, (QStringList{"Duplicate", "Show Behind Apps", "Remove"}));
+        menu->close();
+    }
+}
+
+TEST_F(DecorationOverlayX11Test, DoubleClickShakesAGlobeAndEscapeEndsEditing) {
+    const Uuid globe = place(DecorationKind::snowGlobe, {400, 450});
+    decorations().setMouseInteraction(true);
+    ASSERT_TRUE(editing(globe));
+    settle(300);
+    const Point a = anchor(globe);
+    const Point p{a.x, a.y - 30};
+    xdotool({"mousemove", at(p)[0], at(p)[1], "click", "--repeat", "2", "--delay", "80", "1"});
+    EXPECT_TRUE(waitFor([&] { return decorations().globeTime(globe) > 0; }));
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !decorations().mouseInteraction() && decorations().inputRenderedIDs.empty(); }));
+}
+
+// The README's picture: QUILL_DECORATION_SHOT names the PNG to write.
+TEST_F(DecorationOverlayX11Test, PictureOfDecorationsOnTheDesktopAndAWindow) {
+    const char* out = std::getenv("QUILL_DECORATION_SHOT");
+    if (!out) GTEST_SKIP() << "QUILL_DECORATION_SHOT not set";
+    options.fallingSnow = true;
+    options.intensity = 0.5;
+    options.wind = 0.2;
+    stage->update(true, false, false, options);
+    QProcess logo;
+    const auto ledge = otherWindow(logo, QStringLiteral("460x300+470+330"));
+    ASSERT_TRUE(ledge);
+    const Rect top = ledge->frame;
+    const Rect window(top.minX(), top.minY(), top.width(), 300);
+    const auto placeOn = [&](DecorationKind kind, double x) {
+        decorations().place(kind, 0, Point{x, top.minY()}, stage->displays(), ledge->id, window);
+    };
+    place(DecorationKind::lights, {260, 120});
+    decorations().stretchSelected(420, 50);
+    place(DecorationKind::tree, {150, 600});
+    decorations().resizeSelected(1.5);
+    place(DecorationKind::gift, {270, 640});
+    place(DecorationKind::snowGlobe, {360, 640});
+    place(DecorationKind::candyCane, {850, 150});
+    placeOn(DecorationKind::wreath, top.minX() + 90);
+    placeOn(DecorationKind::tree, top.midX());
+    placeOn(DecorationKind::candle, top.maxX() - 90);
+    settle(9000);
+    ASSERT_TRUE(screen().save(QString::fromUtf8(out)));
+    logo.kill();
+    logo.waitForFinished(2000);
+}
+
+TEST_F(DecorationOverlayX11Test, ASnowmanIsDressedInItsPopover) {
+    QProcess logo;
+    const auto ledge = otherWindow(logo, QStringLiteral("400x260+300+350"));
+    ASSERT_TRUE(ledge);
+    SnowStack snowman;
+    snowman.id = 9001;
+    snowman.ledge = ledge->id;
+    snowman.x = ledge->frame.width() / 2;
+    snowman.sizes = {18, 13, 9};
+    SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+    decorations().setMouseInteraction(true);
+    QWidget* panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "snowman-panel" && w->isVisible()) panel = w;
+        }
+        return panel != nullptr;
+    }));
+    EXPECT_EQ(panel->windowTitle(), "Quillmere Snowman");
+    EXPECT_EQ(panel->accessibleName(), "Dress Snowman");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Button);
+    settle(300);
+    const QRect area = panel->geometry();
+    const QImage before = screen().copy(area);
+
+    xdotool({"mousemove", at(area.center())[0], at(area.center())[1], "click", "1"});
+    SnowmanPopover* popover = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (popover = qobject_cast<SnowmanPopover*>(QApplication::activePopupWidget())); }));
+    settle(200);
+    SnowmanStylePalette* palette = popover->content()->picker();
+    for (QAbstractButton* button : {palette->hatButtons()[3], palette->scarfButtons()[2]}) {
+        const QPoint p = button->mapToGlobal(button->rect().center());
+        xdotool({"mousemove", at(p)[0], at(p)[1], "click", "1"});
+        settle(100);
+    }
+    const auto dressed = [&] {
+        for (const SnowStack& s : stage->scene().stacks()) {
+            if (s.id == snowman.id) return s.style;
+        }
+        return SnowmanStyle::classic;
+    };
+    EXPECT_TRUE(waitFor(
+        [&] { return dressed().hat == SnowmanStyle::Hat::topHat && dressed().scarf == SnowmanStyle::Scarf::gold; }));
+    // The popover stays for more choices; the snowman shows its new dress.
+    EXPECT_EQ(QApplication::activePopupWidget(), popover);
+    EXPECT_TRUE(waitFor([&] { return screen().copy(area) != before; }));
+
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_FALSE(stage->decorationOverlay().popoverSnowman());
+    logo.kill();
+    logo.waitForFinished(2000);
+}
+
+}  // namespace
+}  // namespace quill

@@ -63,6 +63,21 @@ QIcon trashIcon(const QColor& ink) {
     return QIcon(pixmap);
 }
 
+// The page scrolls under the pointer: a wheel turn over a slider the user has not picked edits nothing.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QToolButton* iconButton(const QIcon& icon, const QString& help, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setIcon(icon);
@@ -165,6 +180,8 @@ QSlider* DecorationInspector::addSlider(const QString& title, QVBoxLayout* colum
     auto* slider = new QSlider(Qt::Horizontal, this);
     slider->setRange(0, sliderSteps);
     slider->setAccessibleName(title);
+    slider->setFocusPolicy(Qt::StrongFocus);
+    slider->installEventFilter(new WheelGuard(slider));
     label->setBuddy(slider);
     row->addWidget(label);
     row->addWidget(slider, 1);

@@ -1,6 +1,7 @@
 #include "settings/ui/StudioPreview.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -67,7 +68,15 @@ void StudioPreviewSurface::presentSnowman(int stackID, Point p) {
         this);
     const Rect& world = DemoScene::frame;
     const QPoint at(static_cast<int>(p.x * width() / world.width()), static_cast<int>(p.y * height() / world.height()));
-    snowmanPopover_->showAt(QRect(mapToGlobal(at), QSize(1, 1)));
+    const QRect anchor(mapToGlobal(at), QSize(1, 1));
+    snowmanPopover_->showAt(anchor);
+    // The preview's popover hangs below the point where the screen has room for it.
+    if (const QScreen* screen = snowmanPopover_->screen()) {
+        const int below = anchor.bottom() + 1 + SnowmanPopover::anchorGap;
+        if (below + snowmanPopover_->height() <= screen->availableGeometry().bottom() + 1) {
+            snowmanPopover_->move(snowmanPopover_->x(), below);
+        }
+    }
 }
 
 void StudioPreviewSurface::mousePressEvent(QMouseEvent* event) {

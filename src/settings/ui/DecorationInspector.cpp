@@ -120,11 +120,8 @@ DecorationInspector::DecorationInspector(const DecorationItem& item, DecorationS
     connect(duplicate, &QAbstractButton::clicked, this, [this] { decorations_.duplicate(id_); });
     title->addWidget(duplicate);
     auto* remove = iconButton(trashIcon(QColor(200, 50, 60)), QStringLiteral("Remove"), this);
-    // The panel goes away with the selection; the model is left to say so.
-    connect(remove, &QAbstractButton::clicked, this, [this] {
-        const Uuid id = id_;
-        decorations_.remove(id);
-    });
+    // Removing clears the selection, and the section then lets this panel go.
+    connect(remove, &QAbstractButton::clicked, this, [this] { decorations_.remove(id_); });
     title->addWidget(remove);
     column->addLayout(title);
 

@@ -305,6 +305,53 @@ TEST_F(DesktopFrameLoopTest, AnEmptySceneIsDrawnOnceNotEveryFrame) {
     EXPECT_EQ(desktop->needsDisplay, drawn + 2);
 }
 
+// Beds kept, falling snow off: the beds' slow settling shows once a second, while a moved window,
+// an option change or a press shows at once.
+TEST_F(DesktopFrameLoopTest, AStillSceneIsDrawnOnceASecondUnlessSomethingElseChanges) {
+    options.fallingSnow = false;
+    // No gusts or slides, whose random times would make parts of the scene move.
+    desktop->reduceMotion = true;
+    run();
+    frame(0.0625);
+    ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300))}));
+    for (int i = 0; i < 20; ++i) frame(0.0625);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+    ASSERT_FALSE(overlay->scene().powder().empty());
+
+    const auto drawnOver = [&](double seconds) {
+        const int before = desktop->needsDisplay;
+        for (double t = 0; t < seconds; t += 0.125) frame(0.125);
+        return desktop->needsDisplay - before;
+    };
+    EXPECT_EQ(drawnOver(4), 4);
+
+    // The window moves: its snow follows on the frame that takes the read.
+    frame(0.125);
+    ASSERT_EQ(onScreenReads(), 1u);
+    ASSERT_TRUE(answer({window(7, Rect(104, 202, 400, 300))}));  // too slow to shed
+    int before = desktop->needsDisplay;
+    frame(0.125);
+    EXPECT_EQ(desktop->needsDisplay, before + 1);
+
+    // A press raises the rate before the next frame, which draws.
+    for (int i = 0; i < 20; ++i) frame(0.125);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{600, 600}});
+    before = desktop->needsDisplay;
+    frame(0.008);
+    EXPECT_EQ(desktop->needsDisplay, before + 1);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{600, 600}});
+    for (int i = 0; i < 20; ++i) frame(0.125);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+
+    // Screen-bottom snow is switched on: drawn at once.
+    options.bottomSnow = true;
+    overlay->update(true, false, false, options);
+    before = desktop->needsDisplay;
+    frame(0.125);
+    EXPECT_EQ(desktop->needsDisplay, before + 1);
+}
+
 }  // namespace
 }  // namespace quill
 

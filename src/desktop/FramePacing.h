@@ -26,7 +26,7 @@ public:
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
     // While nothing that is drawn moves by itself.
-    static constexpr double idleFrameRate = 10;
+    static constexpr double idleFrameRate = 5;
     // While nothing that is drawn moves the beds still settle, a fraction of a pixel a second:
     // drawn this often then, and at once when the windows, their offsets, the options or the
     // screens change.

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/DesktopOverlayPlatform.h"
@@ -46,14 +48,18 @@ struct FakeDesktop {
         return out;
     }
     int needsDisplay = 0;
+    // Stage times handed to a render-timing recorder, in order.
+    std::vector<std::pair<std::string, double>> stages;
 
-    // Answers the oldest pending read of the given kind with `entries` captured at `capturedAt`.
-    bool answer(bool allWindows, std::optional<std::vector<WindowListEntry>> entries, double capturedAt) {
+    // Answers the oldest pending read of the given kind with `entries` captured at `capturedAt`,
+    // read in `readMilliseconds`.
+    bool answer(bool allWindows, std::optional<std::vector<WindowListEntry>> entries, double capturedAt,
+                double readMilliseconds = 0) {
         for (auto it = pendingReads.begin(); it != pendingReads.end(); ++it) {
             if (it->allWindows != allWindows) continue;
             auto completion = std::move(it->completion);
             pendingReads.erase(it);
-            completion(WindowGeometryReading{std::move(entries), capturedAt, 0});
+            completion(WindowGeometryReading{std::move(entries), capturedAt, readMilliseconds});
             return true;
         }
         return false;
@@ -123,6 +129,9 @@ public:
         return std::make_unique<Link>(desktop_);
     }
     void observe(Observers observers) override { desktop_->observers = std::move(observers); }
+    void recordStage(const char* name, double milliseconds) override {
+        desktop_->stages.emplace_back(name, milliseconds);
+    }
 
 private:
     struct Surface final : SnowSurface {

@@ -366,6 +366,32 @@ void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context
     }
 }
 
+Rect flakeBounds(const Flake& flake) {
+    const auto look = lookOf(flake);
+    if (!look) {
+        const double r = flakeReach(flake);
+        return {flake.p.x - r, flake.p.y - r, 2 * r, 2 * r};
+    }
+    const AffineTransform& t = look->transform;
+    // The unit disc mapped by t reaches hypot(a, c) sideways and hypot(b, d) up and down; the
+    // white core lies inside the disc.
+    const double s = std::abs(flake.size);
+    const double across = std::hypot(t.a, t.c), upDown = std::hypot(t.b, t.d);
+    // Kept coverage stands a fraction of a pixel off the exact shape.
+    constexpr double slack = 0.5;
+    double halfWidth = s * across + slack, halfHeight = s * upDown + slack;
+    if (look->star) {
+        // Arm ends, and the stroke's reach past them: half its width, widened at most by the
+        // streak's stretch (the map's area scale), and a pixel, since a pixel whose centre lies
+        // within half a pixel of the band is covered.
+        const double a = s + FlakeSprites::armReach;
+        const double beyond = armWidth / 2 * std::max(std::abs(t.a * t.d - t.b * t.c), 1.0) + 1 + slack;
+        halfWidth = std::max(halfWidth, a * across + beyond);
+        halfHeight = std::max(halfHeight, a * upDown + beyond);
+    }
+    return {t.tx - halfWidth, t.ty - halfHeight, 2 * halfWidth, 2 * halfHeight};
+}
+
 void drawFlake(const Flake& flake, PixelSurface surface) {
     const auto look = lookOf(flake);
     if (!look) return;

@@ -61,6 +61,16 @@ public:
     void around(Point c, double half, std::uint64_t look, bool whole = false) {
         add({c.x, c.y, 0, 0}, half, look, whole);
     }
+    // A world rectangle already holding every pixel touched, out to whole pixels only.
+    void addPixels(const Rect& r, std::uint64_t look) {
+        const double x0 = std::floor(r.minX() - origin_.x), y0 = std::floor(r.minY() - origin_.y);
+        const double x1 = std::ceil(r.maxX() - origin_.x), y1 = std::ceil(r.maxY() - origin_.y);
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+            items.push_back({Rect{-1e9, -1e9, 2e9, 2e9}, look, false});
+            return;
+        }
+        items.push_back({Rect{x0, y0, x1 - x0, y1 - y0}, look, false});
+    }
 
     std::vector<SceneFootprint::Item> items;
 
@@ -246,7 +256,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         look << f.p << f.size << f.depth << f.angle << f.phase << f.lifetime;
         const bool streaked = f.lifetime == 0 && std::abs(f.vx) > 85;
         if (streaked) look << f.vx << f.speed;
-        out.around(f.p, SnowArtwork::flakeReach(f), look.value());
+        out.addPixels(SnowArtwork::flakeBounds(f), look.value());
     }
 
     for (const PowderSpill& s : scene.powderSpills()) {

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "christmas/ChristmasScene.h"
 #include "christmas/art/ChristmasArtwork.h"
+#include "decorations/HolidayCompanions.h"
+#include "decorations/art/CompanionArtwork.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
@@ -39,7 +43,7 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
-enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration, christmas };
+enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration, christmas, train };
 
 class Collector {
 public:
@@ -332,6 +336,21 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
                  << v.velocity << v.bucket << v.arm << v.bladePowder << v.phase << v.wait
                  << (v.operation ? static_cast<double>(*v.operation) : -1.0);
             out.add(*area, 0, look.value(), true);
+        }
+    }
+
+    // The greeting train a desktop screen's snow layer carries.
+    if (options.christmas) {
+        const HolidayCompanions& companions = scene.companions();
+        const auto& train = companions.train();
+        if (train && companions.greeting() && train->display.intersects(frame)) {
+            const std::string& text = companions.greeting()->text;
+            const double cardHeight = CompanionArtwork::cardHeight(text);
+            Look look(Kind::train);
+            look << train->position() << animated << cardHeight
+                 << static_cast<double>(std::hash<std::string>{}(text) >> 11);
+            if (animated) look << train->age;
+            out.add(CompanionArtwork::trainBounds(*train, cardHeight), 1, look.value(), true);
         }
     }
 

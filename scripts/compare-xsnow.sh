@@ -126,7 +126,8 @@ run_scenario() {
     report="$XDG_RUNTIME_DIR/Quillmere-QA/render-diagnostics.json"
     # A build without the switch never writes a report.
     if grep -q QUILLMERE_RENDER_DIAGNOSTICS "$build/quillmere"; then
-        while [ ! -s "$report" ] && (($(date +%s) - closed < 70)); do sleep 1; done
+        # 63 s after the close at the earliest; a loaded machine can take a while longer.
+        while [ ! -s "$report" ] && (($(date +%s) - closed < 90)); do sleep 1; done
     fi
     figures=$(frame_figures "$report")
     stop_process "$QUILLMERE_PID"

@@ -18,7 +18,9 @@ if command -v clang++ >/dev/null; then
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF >/dev/null
     cmake --build "$sanitize" --parallel "$(nproc)"
-    (cd "$sanitize" && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+    # Leaks fail a test too; the suppressions name only other libraries' process-long allocations.
+    (cd "$sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+        LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
         ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE e2e)
 
     fuzz="$root/build-fuzz"

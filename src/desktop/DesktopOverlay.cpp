@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace quill {
@@ -188,6 +189,7 @@ void DesktopOverlay::tick(double now) {
         return;
     }
 
+    const double started = platform_->now();
     windows_.beginFrame();
     scene_.setAllowsDecorativeMotion(!reduceMotion);
     const PointerState pointerState = platform_->pointer();
@@ -214,12 +216,15 @@ void DesktopOverlay::tick(double now) {
     const std::optional<ScreenInfo> first =
         layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
     frames_.chooseFrameRate(held, playing_, first, scene_);
+    if (held) platform_->recordStage("pointer-held-update", (platform_->now() - started) * 1000);
 }
 
 void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
     // While the button is held a fresh sample is shown at once; otherwise the next frame takes it.
     if (!enabled_ || paused_ || sleeping_ || panels_.activeTarget() || !isOpen()) return;
     if (!platform_->pointer().leftButtonDown) return;
+    const double age = platform_->now() - sample.reading.capturedAt;
+    platform_->recordStage("geometry-publish-sample-age", std::max(age * 1000, 0.0));
     windows_.beginFrame();
     windows_.applyWindowSample(sample, platform_->now());
     windows_.presentDrag(toWorld(platform_->pointer().location));
@@ -236,6 +241,7 @@ void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
         frames_.raise(
             heldFrameRate(layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front())));
         windows_.buttonPressed(location);
+        platform_->recordStage("external-press-anchor", 0);
     } else {
         windows_.buttonReleased(location);
     }

@@ -192,6 +192,8 @@ public:
                                                                      std::function<void()> closed) = 0;
     // Registers the notification handlers; called once, by the stage's creation.
     virtual void observe(Observers observers) = 0;
+    // A named stage's time for the render-timing recorder, when the process has one.
+    virtual void recordStage(const char* /*name*/, double /*milliseconds*/) {}
 };
 
 }  // namespace quill

@@ -49,6 +49,7 @@ void FramePacing::open(const ScreenLayout& layout, const SnowScene& scene, std::
 
 void FramePacing::close() {
     link_.reset();
+    still_.reset();
     previousTick_.reset();
     opacity_ = 1;
     windows_.clear();
@@ -83,16 +84,40 @@ void FramePacing::showFully() {
     for (auto& w : windows_) w->setOpacity(1);
 }
 
+FramePacing::StillPicture FramePacing::StillPicture::of(const SnowScene& scene, double now) {
+    return {scene.ledges(),
+            scene.windowDragOffsets(),
+            scene.options(),
+            scene.displays(),
+            scene.powder().size(),
+            scene.stacks().size(),
+            now};
+}
+
+bool FramePacing::StillPicture::sameLayout(const StillPicture& other) const {
+    return ledges == other.ledges && offsets == other.offsets && options == other.options &&
+           displays == other.displays && beds == other.beds && stacks == other.stacks;
+}
+
 void FramePacing::markCanvases(const SnowScene& scene) {
     // An empty scene draws nothing; once that has been drawn, drawing it again changes no pixel.
     const bool blank = sceneIsBlank(scene);
     if (blank && drewBlank_) return;
+    // Idle since the last frame and still now: only the beds' levels change on their own.
+    if (!blank && frameRate_ == idleFrameRate && motionOf(scene) == Motion::still) {
+        StillPicture now = StillPicture::of(scene, platform_.now());
+        if (still_ && still_->sameLayout(now) && now.drawnAt - still_->drawnAt < stillRedrawInterval) return;
+        still_ = std::move(now);
+    } else {
+        still_.reset();
+    }
     drewBlank_ = blank;
     for (auto& w : windows_) w->setNeedsDisplay();
 }
 
 void FramePacing::displayNow() {
     drewBlank_ = false;
+    still_.reset();
     for (auto& w : windows_) w->displayNow();
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "desktop/DesktopOverlayPlatform.h"
 #include "desktop/ScreenLayout.h"
+#include "snow/Ledge.h"
+#include "snow/SnowOptions.h"
 
 namespace quill {
 
@@ -22,7 +26,11 @@ public:
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
     // While nothing that is drawn moves by itself.
-    static constexpr double idleFrameRate = 10;
+    static constexpr double idleFrameRate = 5;
+    // While nothing that is drawn moves the beds still settle, a fraction of a pixel a second:
+    // drawn this often then, and at once when the windows, their offsets, the options or the
+    // screens change.
+    static constexpr double stillRedrawInterval = 1;
 
     // What moves in a scene by itself: nothing that is drawn; flakes drifting and snowmen settling
     // or with scarves in the wind; or something fast (clumps, balls, shards, slides, gusts, the held
@@ -51,7 +59,8 @@ public:
     // Full opacity at once.
     void showFully();
 
-    // Asks the windows to draw at the next pass, unless they already show an empty scene.
+    // Asks the windows to draw at the next pass, unless they already show an empty scene or the
+    // scene stands still and was drawn a moment ago.
     void markCanvases(const SnowScene& scene);
     // Draws every window now.
     void displayNow();
@@ -69,6 +78,19 @@ public:
     bool hasDisplayLink() const { return link_ != nullptr; }
 
 private:
+    // What a still scene showed when last drawn, beyond its beds' levels.
+    struct StillPicture {
+        std::vector<Ledge> ledges;
+        std::map<LedgeID, Point> offsets;
+        SnowOptions options;
+        std::vector<Rect> displays;
+        std::size_t beds = 0;
+        std::size_t stacks = 0;
+        double drawnAt = 0;
+        static StillPicture of(const SnowScene& scene, double now);
+        bool sameLayout(const StillPicture& other) const;
+    };
+
     void setFrameRate(double rate);
 
     OverlayPlatform& platform_;
@@ -81,6 +103,8 @@ private:
     // The scene drew nothing on the last frame the canvases were marked: an empty scene need
     // not be drawn again.
     bool drewBlank_ = false;
+    // Set while the frames run at the idle rate: the last still picture drawn.
+    std::optional<StillPicture> still_;
 };
 
 }  // namespace quill

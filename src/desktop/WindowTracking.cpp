@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "desktop/DockGeometry.h"
@@ -74,6 +75,11 @@ void WindowTracking::frame(double now, Point pointer, bool held, bool playing) {
         releasePoint_.reset();
     }
 
+    if (held && windowReader_->latest) {
+        const double age = platform_.now() - windowReader_->latest->reading.capturedAt;
+        platform_.recordStage("geometry-age-pointer-held", std::max(age * 1000, 0.0));
+    }
+
     const bool accumulation = scene_.options().accumulation;
     const bool ledgesDue = accumulation && (held || wasTrackingWindowDrag_ || now >= geometryTick_);
     const bool stageDue =
@@ -92,6 +98,7 @@ void WindowTracking::frame(double now, Point pointer, bool held, bool playing) {
     presentDrag(pointer);
     // A held button may be moving the vehicle's window: the vehicle waits until it is let go.
     scene_.setChristmasWindowDrag(held);
+    if (!scene_.windowDragOffsets().empty()) platform_.recordStage("drag-tether-active-update", 0);
     wasTrackingWindowDrag_ = held;
 }
 
@@ -119,6 +126,7 @@ void WindowTracking::setDockVisible(bool visible) {
 
 void WindowTracking::applyWindowSample(const WindowGeometryReader::Sample& sample, double time) {
     if (appliedWindowGeneration_ == sample.generation) return;
+    platform_.recordStage("window-read-worker", sample.reading.elapsedMilliseconds);
     // Inside a frame whose list has not been read yet, the sample's list becomes the frame's.
     frameWindowInfo_.read([&] { return sample.reading.entries; });
     appliedWindowGeneration_ = sample.generation;

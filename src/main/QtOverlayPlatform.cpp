@@ -286,6 +286,9 @@ public:
         X11WindowList list;
         return list.read(WindowListScope::onScreen, screens().primaryOrigin);
     }
+    void recordStage(const char* name, double milliseconds) override {
+        if (RenderDiagnostics* recorder = RenderDiagnostics::shared()) recorder->recordStage(name, milliseconds);
+    }
     std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) override {
         auto monitor = std::make_unique<GlobalButtonMonitor>(std::move(handler));
         if (!monitor->isRunning()) return nullptr;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "snow/SnowScene.h"
 
@@ -124,7 +125,27 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
     stackWindows_ = ids;
     stackWindows_.insert(retained.begin(), retained.end());
 
-    std::erase_if(powder_, [&](const auto& entry) { return !ids.contains(entry.first); });
+    // A vehicle on a window that is hidden but still exists keeps a bed to stand on; the window's
+    // snow is not kept and, without visible spans, none collects there.
+    std::optional<LedgeID> keptVehicleLedge;
+    if (const auto& vehicle = christmas_.vehicle();
+        vehicle && retained.contains(vehicle->ledge) && !ids.contains(vehicle->ledge)) {
+        keptVehicleLedge = vehicle->ledge;
+    }
+    std::erase_if(powder_,
+                  [&](const auto& entry) { return !ids.contains(entry.first) && entry.first != keptVehicleLedge; });
+    if (keptVehicleLedge) {
+        if (const auto it = powder_.find(*keptVehicleLedge); it != powder_.end()) {
+            const Ledge& old = it->second.ledge;
+            Ledge bare;
+            bare.id = *keptVehicleLedge;
+            bare.frame = old.frame;
+            bare.isDock = old.isDock;
+            bare.isScreenBottom = old.isScreenBottom;
+            bare.capAreas = old.capAreas;
+            it->second = Powder(std::move(bare));
+        }
+    }
     std::erase_if(stacks_, [&](const SnowStack& s) { return !ids.contains(s.ledge) && !retained.contains(s.ledge); });
     if (powderSlide_ && !ids.contains(powderSlide_->ledgeID)) powderSlide_ = std::nullopt;
 

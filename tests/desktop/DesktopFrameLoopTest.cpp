@@ -268,6 +268,57 @@ TEST_F(DesktopFrameLoopTest, AWatchedPressOnATopEdgeMovesTheWindowsSnowWithThePo
     EXPECT_FALSE(overlay->hiddenWindowReader().isActive());
 }
 
+// What a window drag hands to a render-timing recorder: each applied read's time on the worker,
+// the press the watch anchored, the latest sample's age in every held frame and when a sample
+// arrives while held, the frames that carry drag offsets, and the held frames' work.
+TEST_F(DesktopFrameLoopTest, AWindowDragReportsItsStages) {
+    using Stages = std::vector<std::pair<std::string, double>>;
+    run();
+    frame(0.0625);
+    desktop->answer(false, {{window(7, Rect(100, 200, 400, 300))}}, desktop->clock, 2.5);
+    frame(0.0625);
+    EXPECT_EQ(desktop->stages, (Stages{{"window-read-worker", 2.5}}));
+    desktop->stages.clear();
+
+    desktop->pointer = {300, 210};
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, {300, 210}});
+    desktop->leftButtonDown = true;
+    frame(0.0625);
+    desktop->pointer = {320, 220};
+    frame(0.0625);
+    // Read while held, 0.015625 s before it arrives: shown at once.
+    desktop->answer(false, {{window(7, Rect(100, 200, 400, 300))}}, desktop->clock - 0.015625, 1.5);
+    desktop->answer(false, {{window(7, Rect(120, 210, 400, 300))}}, desktop->clock, 1.25);
+    ASSERT_TRUE(overlay->dragPresentation().anchor->confirmed);
+    frame(0.0625);
+    EXPECT_EQ(desktop->stages, (Stages{
+                                   {"external-press-anchor", 0},
+                                   // the sample applied before the press, 0.125 s old
+                                   {"geometry-age-pointer-held", 125},
+                                   {"pointer-held-update", 0},
+                                   {"geometry-age-pointer-held", 187.5},
+                                   {"pointer-held-update", 0},
+                                   {"geometry-publish-sample-age", 15.625},
+                                   {"window-read-worker", 1.5},
+                                   {"geometry-publish-sample-age", 0},
+                                   {"window-read-worker", 1.25},
+                                   {"geometry-age-pointer-held", 62.5},
+                                   {"drag-tether-active-update", 0},
+                                   {"pointer-held-update", 0},
+                               }));
+
+    // Released, and the next read shows the window where it was left: nothing more but reads.
+    desktop->leftButtonDown = false;
+    frame(0.0625);
+    while (desktop->answer(false, {{window(7, Rect(120, 210, 400, 300))}}, desktop->clock)) {
+    }
+    frame(0.0625);
+    EXPECT_TRUE(overlay->scene().windowDragOffsets().empty());
+    desktop->stages.clear();
+    for (int i = 0; i < 4; ++i) frame(0.0625);
+    for (const auto& [name, value] : desktop->stages) EXPECT_EQ(name, "window-read-worker");
+}
+
 TEST_F(DesktopFrameLoopTest, ABottomPanelIsTheDockWithChristmasAndDockSnow) {
     options.christmas = true;
     options.dockSnow = true;
@@ -322,6 +373,53 @@ TEST_F(DesktopFrameLoopTest, AnEmptySceneIsDrawnOnceNotEveryFrame) {
     frame(0.016);
     frame(0.016);
     EXPECT_EQ(desktop->needsDisplay, drawn + 2);
+}
+
+// Beds kept, falling snow off: the beds' slow settling shows once a second, while a moved window,
+// an option change or a press shows at once.
+TEST_F(DesktopFrameLoopTest, AStillSceneIsDrawnOnceASecondUnlessSomethingElseChanges) {
+    options.fallingSnow = false;
+    // No gusts or slides, whose random times would make parts of the scene move.
+    desktop->reduceMotion = true;
+    run();
+    frame(0.0625);
+    ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300))}));
+    for (int i = 0; i < 20; ++i) frame(0.0625);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+    ASSERT_FALSE(overlay->scene().powder().empty());
+
+    const auto drawnOver = [&](double seconds) {
+        const int before = desktop->needsDisplay;
+        for (double t = 0; t < seconds; t += 0.125) frame(0.125);
+        return desktop->needsDisplay - before;
+    };
+    EXPECT_EQ(drawnOver(4), 4);
+
+    // The window moves: its snow follows on the frame that takes the read.
+    frame(0.125);
+    ASSERT_EQ(onScreenReads(), 1u);
+    ASSERT_TRUE(answer({window(7, Rect(104, 202, 400, 300))}));  // too slow to shed
+    int before = desktop->needsDisplay;
+    frame(0.125);
+    EXPECT_EQ(desktop->needsDisplay, before + 1);
+
+    // A press raises the rate before the next frame, which draws.
+    for (int i = 0; i < 20; ++i) frame(0.125);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{600, 600}});
+    before = desktop->needsDisplay;
+    frame(0.008);
+    EXPECT_EQ(desktop->needsDisplay, before + 1);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{600, 600}});
+    for (int i = 0; i < 20; ++i) frame(0.125);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+
+    // Screen-bottom snow is switched on: drawn at once.
+    options.bottomSnow = true;
+    overlay->update(true, false, false, options);
+    before = desktop->needsDisplay;
+    frame(0.125);
+    EXPECT_EQ(desktop->needsDisplay, before + 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/DesktopOverlayPlatform.h"
@@ -47,14 +48,18 @@ struct FakeDesktop {
         return out;
     }
     int needsDisplay = 0;
+    // Stage times handed to a render-timing recorder, in order.
+    std::vector<std::pair<std::string, double>> stages;
 
-    // Answers the oldest pending read of the given kind with `entries` captured at `capturedAt`.
-    bool answer(bool allWindows, std::optional<std::vector<WindowListEntry>> entries, double capturedAt) {
+    // Answers the oldest pending read of the given kind with `entries` captured at `capturedAt`,
+    // read in `readMilliseconds`.
+    bool answer(bool allWindows, std::optional<std::vector<WindowListEntry>> entries, double capturedAt,
+                double readMilliseconds = 0) {
         for (auto it = pendingReads.begin(); it != pendingReads.end(); ++it) {
             if (it->allWindows != allWindows) continue;
             auto completion = std::move(it->completion);
             pendingReads.erase(it);
-            completion(WindowGeometryReading{std::move(entries), capturedAt, 0});
+            completion(WindowGeometryReading{std::move(entries), capturedAt, readMilliseconds});
             return true;
         }
         return false;
@@ -188,6 +193,9 @@ public:
             FakeDesktop::Popover{style, anchor, std::move(changed), std::move(closed), true});
         desktop_->popovers.push_back(popover);
         return std::make_unique<PopoverHandle>(popover);
+    }
+    void recordStage(const char* name, double milliseconds) override {
+        desktop_->stages.emplace_back(name, milliseconds);
     }
 
 private:

@@ -166,3 +166,44 @@ TEST(SnowScene, AccumulationOffOnlyStoresLedges) {
     EXPECT_EQ(bedMass(s.powder().at(42)), 0);
     EXPECT_EQ(s.stackWindows(), (std::set<LedgeID>{42}));
 }
+
+TEST(SnowScene, HiddenVehicleWindowKeepsABareBedWhileRetained) {
+    constexpr LedgeID window = 42;
+    SnowScene s(9);
+    SnowOptions o = makeOptions(1, 0);
+    o.christmas = true;
+    s.setOptions(o);
+    s.setDisplays({fullHD});
+    Ledge edge = openWindow(window, windowFrame);
+    edge.occluders = {Rect(600, 280, 50, 50)};
+    edge.capAreas = {Rect(0, 28, 1920, 1052)};
+    s.setLedges({edge, openWindow(7, {0, 900, 300, 100})});
+    for (double& level : s.editPowder().at(window).levels) level = 3;
+    ASSERT_TRUE(s.playChristmas(ChristmasAction::move(ChristmasTool::plow, 1), window, std::nullopt));
+
+    // The window is hidden but still exists: the vehicle keeps a bed to stand on, without snow.
+    s.setLedges({openWindow(7, {0, 900, 300, 100})}, 0.11, {window});
+    ASSERT_TRUE(s.powder().contains(window));
+    const Powder& bare = s.powder().at(window);
+    EXPECT_EQ(bare.ledge.id, window);
+    EXPECT_EQ(bare.ledge.frame, windowFrame);
+    EXPECT_TRUE(bare.ledge.visible.empty());
+    EXPECT_TRUE(bare.ledge.occluders.empty());
+    EXPECT_EQ(bare.ledge.capAreas, edge.capAreas);
+    EXPECT_EQ(bedMass(bare), 0);
+    EXPECT_TRUE(s.christmas().vehicle());
+    // Heavy snow settles on the other window but never on the hidden one.
+    runFor(s, 3);
+    EXPECT_EQ(bedMass(s.powder().at(window)), 0);
+    EXPECT_GT(bedMass(s.powder().at(7)), 0);
+
+    // Not retained, or no vehicle on it: the bed goes with the window.
+    s.setLedges({openWindow(7, {0, 900, 300, 100})}, 0.11, {});
+    EXPECT_FALSE(s.powder().contains(window));
+    SnowScene plain(9);
+    plain.setOptions(makeOptions(1, 0));
+    plain.setDisplays({fullHD});
+    plain.setLedges({openWindow(window, windowFrame)});
+    plain.setLedges({}, 0.11, {window});
+    EXPECT_FALSE(plain.powder().contains(window));
+}

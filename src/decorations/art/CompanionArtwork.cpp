@@ -188,6 +188,14 @@ double cardHeight(std::string_view text) {
     return clampedCardHeight(layOut(layout, text));
 }
 
+Rect trainBounds(const HolidayRun& run, double cardHeight) {
+    const Point at = run.position();
+    // From the card's left edge to the engine's buffer; from the card's top or the highest puff
+    // down to the wheels, each grown by the bob.
+    const double top = std::max(26 + cardHeight, 77.0) + 0.65;
+    return {at.x - 271, at.y - top, 290, top + 0.65};
+}
+
 void render(const HolidayCompanions& companions, bool animated, GraphicsContext& context, const Rect& frame,
             bool characters, bool train) {
     if (!frame.isFinite()) return;

@@ -11,6 +11,7 @@ namespace quill {
 
 class GraphicsContext;
 class HolidayCompanions;
+struct HolidayRun;
 
 // Drawing of the visiting characters: the yeti, the row of three small snowmen and the greeting
 // train with its message card. Pictures are described around each run's anchor, y down; nothing
@@ -41,6 +42,10 @@ MessageAttributes messageAttributes();
 
 // The card's height for a message: the wrapped text's height plus the insets, within the limits.
 double cardHeight(std::string_view text);
+
+// The world rectangle the greeting train of a run may paint, its card being this high: engine,
+// wagons, card, smoke and the bobbing.
+Rect trainBounds(const HolidayRun& run, double cardHeight);
 
 // Draws the visiting characters of a world into a context mapped to world space, clipped to the
 // world rectangle `frame`: the yeti and the snowmen with `characters`, the train with `train`.

@@ -6,8 +6,107 @@
 #include "decorations/DecorationGeometry.h"
 #include "decorations/art/DecorationArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelBlend.h"
 
 namespace quill {
+
+namespace {
+
+// Two premultiplied pixels mixed with weights a and b that add up to 256, two bytes at a time.
+inline std::uint32_t mix256(std::uint32_t x, std::uint32_t a, std::uint32_t y, std::uint32_t b) {
+    const std::uint32_t rb = (((x & 0x00ff00ffu) * a + (y & 0x00ff00ffu) * b) >> 8) & 0x00ff00ffu;
+    const std::uint32_t ag = (((x >> 8) & 0x00ff00ffu) * a + ((y >> 8) & 0x00ff00ffu) * b) & 0xff00ff00u;
+    return rb | ag;
+}
+
+// The k of a row's pixels for which u0 + step k lies strictly between lo and hi, narrowed into
+// [first, last); the bounds are generous by a pixel, the caller checks every pixel anyway.
+void keepBetween(double u0, double step, double lo, double hi, long& first, long& last) {
+    if (step == 0) {
+        if (!(lo < u0 && u0 < hi)) last = first;
+        return;
+    }
+    double a = (lo - u0) / step;
+    double b = (hi - u0) / step;
+    if (a > b) std::swap(a, b);
+    first = std::max(first, static_cast<long>(std::floor(a)));
+    last = std::min(last, static_cast<long>(std::ceil(b)) + 1);
+}
+
+// The picture turned by `angle` about its anchor, which lands on device point `at`, blended
+// straight into the pixels: sampled bilinearly at pixel centres as the painter samples a turned
+// image, without the painter's set-up and hand-over to worker threads, which cost a small
+// picture many times its pixels.
+void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor, Point at, double angle) {
+    const long w = image.width();
+    const long h = image.height();
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    // In 256ths, as the painter takes its opacity.
+    const auto opacity = static_cast<std::uint32_t>(
+        std::lround(std::clamp(std::isnan(surface.alpha) ? 0.0 : surface.alpha, 0.0, 1.0) * 256));
+    if (opacity == 0 || surface.bits == nullptr) return;
+
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (const Point corner : {Point{0, 0}, Point{double(w), 0}, Point{0, double(h)}, Point{double(w), double(h)}}) {
+        const double vx = corner.x - anchor.x;
+        const double vy = corner.y - anchor.y;
+        const double x = at.x + c * vx - s * vy;
+        const double y = at.y + s * vx + c * vy;
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const long x0 = std::max<long>(surface.x0, static_cast<long>(std::floor(minX)) - 1);
+    const long x1 = std::min<long>(surface.x1, static_cast<long>(std::ceil(maxX)) + 1);
+    const long y0 = std::max<long>(surface.y0, static_cast<long>(std::floor(minY)) - 1);
+    const long y1 = std::min<long>(surface.y1, static_cast<long>(std::ceil(maxY)) + 1);
+    if (x0 >= x1 || y0 >= y1) return;
+
+    const auto* texels = reinterpret_cast<const std::uint32_t*>(image.constBits());
+    const long pitch = image.bytesPerLine() / static_cast<long>(sizeof(std::uint32_t));
+    const auto texel = [&](long x, long y) -> std::uint32_t {
+        return x >= 0 && x < w && y >= 0 && y < h ? texels[y * pitch + x] : 0;
+    };
+    constexpr double one = 65536;
+    const auto stepX = static_cast<long long>(std::llround(c * one));
+    const auto stepY = static_cast<long long>(std::llround(-s * one));
+    for (long y = y0; y < y1; ++y) {
+        // The row's first pixel centre in texel-centre coordinates of the picture.
+        const double dx = static_cast<double>(x0) + 0.5 - at.x;
+        const double dy = static_cast<double>(y) + 0.5 - at.y;
+        const double u0 = anchor.x + c * dx + s * dy - 0.5;
+        const double v0 = anchor.y - s * dx + c * dy - 0.5;
+        long first = 0;
+        long last = x1 - x0;
+        keepBetween(u0, c, -1, static_cast<double>(w), first, last);
+        keepBetween(v0, -s, -1, static_cast<double>(h), first, last);
+        if (first >= last) continue;
+        auto fu = static_cast<long long>(std::llround((u0 + c * static_cast<double>(first)) * one));
+        auto fv = static_cast<long long>(std::llround((v0 - s * static_cast<double>(first)) * one));
+        std::uint32_t* row = surface.bits + y * surface.stride + x0;
+        for (long k = first; k < last; ++k, fu += stepX, fv += stepY) {
+            const long ix = static_cast<long>(fu >> 16);
+            const long iy = static_cast<long>(fv >> 16);
+            if (ix < -1 || ix >= w || iy < -1 || iy >= h) continue;
+            const std::uint32_t tl = texel(ix, iy);
+            const std::uint32_t tr = texel(ix + 1, iy);
+            const std::uint32_t bl = texel(ix, iy + 1);
+            const std::uint32_t br = texel(ix + 1, iy + 1);
+            if ((tl | tr | bl | br) == 0) continue;
+            const auto distX = static_cast<std::uint32_t>((fu & 0xffff) >> 8);
+            const auto distY = static_cast<std::uint32_t>((fv & 0xffff) >> 8);
+            const std::uint32_t top = mix256(tl, 256 - distX, tr, distX);
+            const std::uint32_t bottom = mix256(bl, 256 - distX, br, distX);
+            std::uint32_t pixel = mix256(top, 256 - distY, bottom, distY);
+            if (opacity < 256) pixel = mix256(pixel, opacity, 0, 256 - opacity);
+            PixelRaster::overPacked(row[k], pixel);
+        }
+    }
+}
+
+}  // namespace
 
 bool DecorationPictureCache::draw(const DecorationItem& item, double scale, double sway, GraphicsContext& context) {
     const AffineTransform t = context.deviceTransform();
@@ -34,6 +133,13 @@ bool DecorationPictureCache::draw(const DecorationItem& item, double scale, doub
                   static_cast<int>((qy - wholeY) * phases)};
     const Entry& entry = picture(key);
     if (entry.image.isNull()) return true;
+
+    if (sway != 0 && pixelRatio == 1) {
+        if (const auto surface = context.pixelSurface(); surface && surface->mask == nullptr) {
+            blendTurned(*surface, entry.image, entry.anchor, {qx, qy}, sway);
+            return true;
+        }
+    }
 
     GraphicsContext::StateGuard guard(context);
     // Back to device pixels, then onto the anchor.

@@ -26,6 +26,7 @@ public:
     // Draws the still picture of the item's kind (tree trimmings included) with its anchor at the
     // origin of the context's current user space, turned by `sway` radians about it, at `scale`.
     // False, drawing nothing, when the context's transform is not a plain move and even scale.
+    // A turned picture is blended straight into the pixels where the context hands them out.
     bool draw(const DecorationItem& item, double scale, double sway, GraphicsContext& context);
 
     std::size_t bytes() const { return bytes_; }

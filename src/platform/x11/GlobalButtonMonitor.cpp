@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/x11/X11.h"
 #include "platform/x11/X11AtomCache.h"
 #include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
@@ -45,10 +46,9 @@ struct GlobalButtonMonitor::State {
         int screen = 0;
         c = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), &screen);
         if (xcb_connection_has_error(c)) return false;
-        auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
-        if (!it.rem) return false;
-        root = it.data->root;
+        const xcb_screen_t* s = x11::screenOf(c, screen);
+        if (!s) return false;
+        root = s->root;
 
         const xcb_query_extension_reply_t* input = xcb_get_extension_data(c, &xcb_input_id);
         if (!input || !input->present) return false;

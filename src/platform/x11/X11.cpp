@@ -54,6 +54,13 @@ std::uint32_t atom(const char* name, bool onlyIfExists) {
     return onlyIfExists ? cache->existing(name) : cache->atom(name);
 }
 
+xcb_screen_t* screenOf(xcb_connection_t* c, int number) {
+    if (!c || number < 0) return nullptr;
+    auto it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < number && it.rem; ++i) xcb_screen_next(&it);
+    return it.rem ? it.data : nullptr;
+}
+
 std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t property) {
     std::vector<std::uint8_t> out;
     xcb_connection_t* c = connection();

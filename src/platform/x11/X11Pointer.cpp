@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include "platform/x11/X11.h"
 #include "platform/x11/XcbReply.h"
 
 namespace quill {
@@ -24,10 +25,9 @@ std::optional<PointerState> X11Pointer::query() {
         int screen = 0;
         conn->c = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screen);
         if (xcb_connection_has_error(conn->c)) return std::nullopt;
-        auto it = xcb_setup_roots_iterator(xcb_get_setup(conn->c));
-        for (int i = 0; i < screen && it.rem; ++i) xcb_screen_next(&it);
-        if (!it.rem) return std::nullopt;
-        conn->root = it.data->root;
+        const xcb_screen_t* s = x11::screenOf(conn->c, screen);
+        if (!s) return std::nullopt;
+        conn->root = s->root;
         connection_ = std::move(conn);
     }
     auto r = xcb::reply<xcb_query_pointer_reply_t>(connection_->c, xcb_query_pointer(connection_->c, connection_->root),

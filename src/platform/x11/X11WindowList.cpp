@@ -5,8 +5,8 @@
 #include <xcb/xcb.h>
 
 #include <array>
-#include <cstring>
 
+#include "platform/x11/X11.h"
 #include "platform/x11/X11AtomCache.h"
 #include "platform/x11/X11PropertyValue.h"
 #include "platform/x11/XcbClientPid.h"
@@ -175,10 +175,9 @@ bool X11WindowList::ensureConnected() {
     conn->c = xcb_connect(displayName_.empty() ? nullptr : displayName_.c_str(), &screenNumber);
     if (conn->broken()) return false;
 
-    auto it = xcb_setup_roots_iterator(xcb_get_setup(conn->c));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-    if (!it.rem) return false;
-    conn->root = it.data->root;
+    const xcb_screen_t* screen = x11::screenOf(conn->c, screenNumber);
+    if (!screen) return false;
+    conn->root = screen->root;
 
     const xcb_query_extension_reply_t* res = xcb_get_extension_data(conn->c, &xcb_res_id);
     std::optional<xcb_res_query_version_cookie_t> versionCookie;

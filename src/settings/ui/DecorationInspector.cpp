@@ -63,6 +63,21 @@ QIcon trashIcon(const QColor& ink) {
     return QIcon(pixmap);
 }
 
+// The page scrolls under the pointer: a wheel turn over a slider the user has not picked edits nothing.
+class WheelGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel && !static_cast<QWidget*>(watched)->hasFocus()) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QToolButton* iconButton(const QIcon& icon, const QString& help, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setIcon(icon);
@@ -105,11 +120,8 @@ DecorationInspector::DecorationInspector(const DecorationItem& item, DecorationS
     connect(duplicate, &QAbstractButton::clicked, this, [this] { decorations_.duplicate(id_); });
     title->addWidget(duplicate);
     auto* remove = iconButton(trashIcon(QColor(200, 50, 60)), QStringLiteral("Remove"), this);
-    // The panel goes away with the selection; the model is left to say so.
-    connect(remove, &QAbstractButton::clicked, this, [this] {
-        const Uuid id = id_;
-        decorations_.remove(id);
-    });
+    // Removing clears the selection, and the section then lets this panel go.
+    connect(remove, &QAbstractButton::clicked, this, [this] { decorations_.remove(id_); });
     title->addWidget(remove);
     column->addLayout(title);
 
@@ -165,6 +177,8 @@ QSlider* DecorationInspector::addSlider(const QString& title, QVBoxLayout* colum
     auto* slider = new QSlider(Qt::Horizontal, this);
     slider->setRange(0, sliderSteps);
     slider->setAccessibleName(title);
+    slider->setFocusPolicy(Qt::StrongFocus);
+    slider->installEventFilter(new WheelGuard(slider));
     label->setBuddy(slider);
     row->addWidget(label);
     row->addWidget(slider, 1);

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <tuple>
 
 #include "christmas/ChristmasScene.h"
 #include "christmas/art/ChristmasArtwork.h"
+#include "decorations/HolidayCompanions.h"
+#include "decorations/art/CompanionArtwork.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
@@ -39,7 +43,7 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
-enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration, christmas };
+enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration, christmas, train };
 
 class Collector {
 public:
@@ -60,6 +64,16 @@ public:
     }
     void around(Point c, double half, std::uint64_t look, bool whole = false) {
         add({c.x, c.y, 0, 0}, half, look, whole);
+    }
+    // A world rectangle already holding every pixel touched, out to whole pixels only.
+    void addPixels(const Rect& r, std::uint64_t look) {
+        const double x0 = std::floor(r.minX() - origin_.x), y0 = std::floor(r.minY() - origin_.y);
+        const double x1 = std::ceil(r.maxX() - origin_.x), y1 = std::ceil(r.maxY() - origin_.y);
+        if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
+            items.push_back({Rect{-1e9, -1e9, 2e9, 2e9}, look, false});
+            return;
+        }
+        items.push_back({Rect{x0, y0, x1 - x0, y1 - y0}, look, false});
     }
 
     std::vector<SceneFootprint::Item> items;
@@ -246,7 +260,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         look << f.p << f.size << f.depth << f.angle << f.phase << f.lifetime;
         const bool streaked = f.lifetime == 0 && std::abs(f.vx) > 85;
         if (streaked) look << f.vx << f.speed;
-        out.around(f.p, SnowArtwork::flakeReach(f), look.value());
+        out.addPixels(SnowArtwork::flakeBounds(f), look.value());
     }
 
     for (const PowderSpill& s : scene.powderSpills()) {
@@ -322,6 +336,21 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
                  << v.velocity << v.bucket << v.arm << v.bladePowder << v.phase << v.wait
                  << (v.operation ? static_cast<double>(*v.operation) : -1.0);
             out.add(*area, 0, look.value(), true);
+        }
+    }
+
+    // The greeting train a desktop screen's snow layer carries.
+    if (options.christmas) {
+        const HolidayCompanions& companions = scene.companions();
+        const auto& train = companions.train();
+        if (train && companions.greeting() && train->display.intersects(frame)) {
+            const std::string& text = companions.greeting()->text;
+            const double cardHeight = CompanionArtwork::cardHeight(text);
+            Look look(Kind::train);
+            look << train->position() << animated << cardHeight
+                 << static_cast<double>(std::hash<std::string>{}(text) >> 11);
+            if (animated) look << train->age;
+            out.add(CompanionArtwork::trainBounds(*train, cardHeight), 1, look.value(), true);
         }
     }
 

@@ -23,7 +23,8 @@ struct SceneFootprint {
     };
     std::vector<Item> items;  // sorted by look, then by bounds
 
-    // What SnowArtwork::render draws of the scene for `frame`, skipping exactly what it skips.
+    // What SnowArtwork::render draws of the scene for `frame` as a desktop screen's snow layer (the
+    // greeting train too), skipping exactly what it skips.
     static SceneFootprint of(const SnowScene& scene, const Rect& frame);
 
     // Bounds of every item found in only one of the two footprints.

@@ -287,17 +287,24 @@ struct FlakeLook {
     bool streaked = false;
 };
 
+// The nearest flakes show as six-armed stars.
+bool showsAsStar(const Flake& flake) { return flake.depth > 0.89 && flake.phase > 2.7; }
+
+// How much a fast sideways flake is stretched along its motion; 1 for the others.
+double streakOf(const Flake& flake) {
+    const double sideways = std::abs(flake.vx);
+    return flake.lifetime == 0 && sideways > 85 ? 1 + std::min((sideways - 85) / 150, 0.8) : 1;
+}
+
 std::optional<FlakeLook> lookOf(const Flake& flake) {
     const bool spray = flake.lifetime > 0;
     const double fade = spray ? std::min(2 * flake.lifetime, 1.0) : 1;
     FlakeLook look;
     look.alpha = (0.43 * flake.depth + 0.54) * fade;
     AffineTransform t{1, 0, 0, 1, flake.p.x, flake.p.y};
-    const double sideways = std::abs(flake.vx);
-    if (flake.lifetime == 0 && sideways > 85) {
+    if (const double stretch = streakOf(flake); stretch != 1) {
         // A fast sideways flake is streaked along its motion.
         const double heading = std::atan2(flake.speed, flake.vx);
-        const double stretch = 1 + std::min((sideways - 85) / 150, 0.8);
         t = then(t, rotation(heading));
         t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
         look.streaked = true;
@@ -307,8 +314,7 @@ std::optional<FlakeLook> lookOf(const Flake& flake) {
     for (const double v : {t.a, t.b, t.c, t.d, t.tx, t.ty, look.alpha, flake.size}) {
         if (!std::isfinite(v)) return std::nullopt;
     }
-    // The nearest flakes show as six-armed stars.
-    look.star = flake.depth > 0.89 && flake.phase > 2.7;
+    look.star = showsAsStar(flake);
     return look;
 }
 
@@ -364,6 +370,38 @@ void renderFlakes(std::span<const Flake* const> flakes, GraphicsContext& context
     for (const Flake* flake : flakes) {
         if (reaches(*flake, area)) drawFlake(*flake, context);
     }
+}
+
+Rect flakeBounds(const Flake& flake) {
+    // Its picture's spin changes nothing here: the stretched circle of its disc, and the farthest
+    // reach of its arms, are the same whatever its turn. With c and s the heading's cosine and
+    // sine, the unit circle stretched by k along it reaches sqrt(k²c² + s²) sideways and
+    // sqrt(k²s² + c²) up and down.
+    double across = 1, upDown = 1;
+    const double stretch = streakOf(flake);
+    if (stretch != 1) {
+        const double length = std::hypot(flake.vx, flake.speed);
+        const double c = flake.vx / length, s = flake.speed / length;
+        across = std::sqrt(stretch * stretch * c * c + s * s);
+        upDown = std::sqrt(stretch * stretch * s * s + c * c);
+    }
+    const double size = std::abs(flake.size);
+    // Kept coverage stands a fraction of a pixel off the exact shape.
+    constexpr double slack = 0.5;
+    double halfWidth = size * across + slack, halfHeight = size * upDown + slack;
+    if (showsAsStar(flake)) {
+        // A star's arm ends, and the stroke's reach past them: half its width, widened at most by
+        // the stretch, and a pixel, since a pixel whose centre lies within half a pixel of the band
+        // is covered.
+        const double a = size + FlakeSprites::armReach;
+        const double beyond = armWidth / 2 * stretch + 1 + slack;
+        halfWidth = std::max(halfWidth, a * across + beyond);
+        halfHeight = std::max(halfHeight, a * upDown + beyond);
+    }
+    const Rect bounds{flake.p.x - halfWidth, flake.p.y - halfHeight, 2 * halfWidth, 2 * halfHeight};
+    if (bounds.isFinite()) return bounds;
+    const double r = flakeReach(flake);
+    return {flake.p.x - r, flake.p.y - r, 2 * r, 2 * r};
 }
 
 void drawFlake(const Flake& flake, PixelSurface surface) {

@@ -50,6 +50,10 @@ void drawFlake(const Flake& flake, PixelSurface surface);
 void drawFlakeExactly(const Flake& flake, PixelSurface surface);
 // How far from its position a flake's picture reaches: its disc or star, stretched when streaked.
 double flakeReach(const Flake& flake);
+// The world rectangle holding every pixel a flake's picture may touch, exactly drawn or from kept
+// coverage: much tighter than its reach for a streak. A square of its reach when its look cannot
+// be worked out.
+Rect flakeBounds(const Flake& flake);
 // The flakes render draws for `frame`, in its order.
 std::vector<const Flake*> drawnFlakes(const SnowScene& scene, const Rect& frame);
 // Of those, in the given order, the ones whose pictures reach into the world rectangle `area`,

@@ -104,7 +104,7 @@ TEST(ChristmasVehicleArtwork, ExcavatorReachesPastItsStretchBy25Points) {
     EXPECT_TRUE(blank(layer(*scene), {170, 0, 630, 400}));
 }
 
-TEST(ChristmasVehicleArtwork, FollowsItsWindowAndGoesWithItsBed) {
+TEST(ChristmasVehicleArtwork, ShownWithChristmasModeFollowingItsWindowWhileItHasABed) {
     auto scene = sceneWithVehicle(ChristmasTool::plow);
     const Point cab{scene->christmas().vehicle()->drawX + 4, 180};
     ASSERT_GT(alphaAt(layer(*scene), cab.x, cab.y), 0);
@@ -115,6 +115,16 @@ TEST(ChristmasVehicleArtwork, FollowsItsWindowAndGoesWithItsBed) {
     EXPECT_EQ(alphaAt(dragged, cab.x, cab.y), 0);
     EXPECT_GT(alphaAt(dragged, cab.x - 30, cab.y + 30), 0);
     scene->setWindowDragOffsets({});
+
+    // Christmas mode off: nothing of it is drawn.
+    SnowOptions off = scene->options();
+    off.christmas = false;
+    scene->setOptions(off);
+    EXPECT_TRUE(blank(layer(*scene), display));
+    off.christmas = true;
+    scene->setOptions(off);
+    scene->playChristmas(ChristmasAction::move(ChristmasTool::plow, 1), 7, std::nullopt);
+    ASSERT_GT(alphaAt(layer(*scene), cab.x, cab.y), 0);
 
     // Its window gone from the sample: no bed, no vehicle picture.
     scene->setLedges({test::makeLedge(8, {500, 300, 200, 50}, {{510, 690}})});

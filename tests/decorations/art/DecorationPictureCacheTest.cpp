@@ -50,6 +50,38 @@ TEST(DecorationPictureCache, KeptPicturesLookLikeTheVectorPictures) {
     }
 }
 
+TEST(DecorationPictureCache, TurnedPicturesBlendedByHandMatchThePainter) {
+    // A clip of no rectangle leaves the turning to the painter; the image is drawn the same way
+    // either way, up to rounding and the painter's coarser weights (sixteenths of a pixel).
+    DecorationPictureCache cache;
+    for (const DecorationKind kind : {DecorationKind::tree, DecorationKind::gift, DecorationKind::candyCane}) {
+        const DecorationItem item{.kind = kind};
+        for (const auto& [sway, opacity] : {std::pair{0.035, 1.0}, {-0.02, 0.8}, {0.3, 1.0}, {-2.5, 0.5}}) {
+            SCOPED_TRACE(::testing::Message() << rawValue(kind) << " turned " << sway << " at " << opacity);
+            const auto draw = [&](bool byHand) {
+                return render(240, 240, [&](GraphicsContext& ctx) {
+                    if (!byHand) {
+                        ctx.addEllipse({-400, -400, 1040, 1040});
+                        ctx.clipToPath();
+                    }
+                    ctx.translate(120.25, 160.75);
+                    ctx.setAlpha(opacity);
+                    EXPECT_TRUE(cache.draw(item, 1.3, sway, ctx));
+                });
+            };
+            const QImage byHand = draw(true);
+            const auto d = difference(byHand, draw(false));
+            EXPECT_LE(d.maxChannel, 10);
+            // The painter rounds a partial opacity down a little.
+            EXPECT_NEAR(d.alphaRatio, 1, opacity == 1 ? 0.002 : 0.006);
+            // Something was drawn.
+            QImage blank(byHand.size(), byHand.format());
+            blank.fill(Qt::transparent);
+            EXPECT_GT(difference(byHand, blank).maxChannel, 100);
+        }
+    }
+}
+
 TEST(DecorationPictureCache, KeepsToItsBudgetAndRefusesTurnedContexts) {
     DecorationPictureCache cache;
     const DecorationItem tree{.kind = DecorationKind::tree};

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <nlohmann/json.hpp>
 
 #include "main/TestApplication.h"
@@ -250,6 +251,26 @@ TEST_F(DecorationSettingsTest, InspectorReadsTheLiveSelectionAndWritesThroughThe
     QTest::mouseClick(button(section->inspector(), "Shake Snow Globe"), Qt::LeftButton);
     EXPECT_EQ(decorations().globeTime(globe), DecorationScene::globeShake);
     EXPECT_EQ(decorations().globeTime(lights), 0);
+}
+
+TEST_F(DecorationSettingsTest, TheWheelScrollsThePageAndLeavesAnUnpickedSliderAlone) {
+    auto section = make();
+    placed(DecorationKind::lights);
+    QSlider* width = section->inspector()->widthSlider();
+    const double span = decorations().selected()->span;
+    const auto turn = [&] {
+        QWheelEvent wheel(QPointF(20, 5), width->mapToGlobal(QPointF(20, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(width, &wheel);
+    };
+    turn();
+    EXPECT_EQ(decorations().selected()->span, span);
+    section->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(section.get()));
+    width->setFocus();
+    ASSERT_TRUE(width->hasFocus());
+    turn();
+    EXPECT_NE(decorations().selected()->span, span);
 }
 
 TEST_F(DecorationSettingsTest, DuplicateEditsTheCopyAndRemoveTakesThePanelAway) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QMouseEvent>
+#include <QTest>
 
 #include "decorations/DecorationGeometry.h"
 #include "main/TestApplication.h"
@@ -8,6 +10,9 @@
 #include "settings/Preferences.h"
 #include "settings/StudioSession.h"
 #include "settings/ui/DecorationSettings.h"
+#include "settings/ui/SnowmanPopover.h"
+#include "settings/ui/SnowmanPopoverContent.h"
+#include "settings/ui/SnowmanStylePalette.h"
 #include "settings/ui/StudioPreview.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DemoSceneArtwork.h"
@@ -185,6 +190,45 @@ TEST_F(StudioPreviewTest, AWindowItemDraggedAlongTheSampleWindowMovesAlongTheRea
     ASSERT_TRUE(moved.windowOffset);
     EXPECT_NEAR(*moved.windowOffset, before + 98, 2);
     EXPECT_EQ(moved.windowID, 42u);
+}
+
+TEST_F(StudioPreviewTest, APressOnTheSnowmanDressesThePreviewSnowmanOnly) {
+    ASSERT_EQ(studio.preview().stacks().size(), 1u);
+    const SnowStack before = studio.preview().stacks()[0];
+    const Point onSnowman{648, 371 - 12};
+    mouse(QEvent::MouseButtonPress, onSnowman);
+    mouse(QEvent::MouseButtonRelease, onSnowman);
+    EXPECT_EQ(preview()->snowmanPopover(), nullptr);  // not in edit mode
+
+    desktopModel().setMouseInteraction(true);
+    mouse(QEvent::MouseButtonPress, {648, 371 + 2});  // below its base
+    EXPECT_EQ(preview()->snowmanPopover(), nullptr);
+    mouse(QEvent::MouseButtonPress, onSnowman);
+    mouse(QEvent::MouseButtonRelease, onSnowman);
+    SnowmanPopover* popover = preview()->snowmanPopover();
+    ASSERT_NE(popover, nullptr);
+    EXPECT_TRUE(popover->isVisible());
+    EXPECT_EQ(popover->content()->snowmanStyle(), before.style);
+
+    QAbstractButton* other = nullptr;
+    for (QAbstractButton* hat : popover->content()->picker()->hatButtons()) {
+        if (!hat->isChecked()) other = hat;
+    }
+    ASSERT_NE(other, nullptr);
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_NE(studio.preview().stacks()[0].style.hat, before.style.hat);
+    EXPECT_TRUE(desktop.stacks().empty());
+    EXPECT_TRUE(desktopModel().items().empty());
+
+    // A decoration in front of the snowman takes the press instead.
+    popover->close();
+    const Uuid bells = place(DecorationKind::bells, {1440 * 648 / 720.0, 900 * 360 / 390.0});
+    const Rect b = box(bells);
+    ASSERT_TRUE(previewModel().hitTest({b.midX(), b.midY()}, studio.preview().displays(), {}));
+    mouse(QEvent::MouseButtonPress, {b.midX(), b.midY()});
+    EXPECT_EQ(desktopModel().selectedID(), bells);
+    EXPECT_EQ(preview()->snowmanPopover(), popover);
+    EXPECT_FALSE(popover->isVisible());
 }
 
 }  // namespace

@@ -394,3 +394,60 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         EXPECT_NEAR(d.alphaRatio, 1, 0.01) << c.name;
     }
 }
+
+// A flake's bounds hold every pixel it touches, drawn exactly or from sprites, wherever it stands
+// between pixels and however it is turned, while a plain streak's bounds stay far inside its reach.
+TEST(SnowArtwork, FlakeBoundsHoldEveryPixelItTouches) {
+    struct Case {
+        const char* name;
+        double size, depth, phase, vx, speed, lifetime;
+    };
+    const Case cases[] = {
+        {"smallest", 0.95, 0, 0, 0, 60, 0},         {"largest", 4.4, 0.85, 0, -30, 60, 0},
+        {"star", 4.4, 0.95, 3.1, 10, 60, 0},        {"streaked", 4.4, 0.8, 0, 240, 40, 0},
+        {"streaked down", 3, 0.6, 0, -120, 160, 0}, {"streaked star", 4.4, 0.97, 2.9, -260, 30, 0},
+        {"spray", 1.8, 0.3, 0, 300, 40, 0.4},
+    };
+    for (const Case& c : cases) {
+        for (int k = 0; k < 24; ++k) {
+            Flake flake;
+            flake.p = {20 + 0.13 * k, 20 + 0.29 * (k % 7)};
+            flake.size = c.size;
+            flake.depth = c.depth;
+            flake.phase = c.phase;
+            flake.angle = 0.37 * k;
+            flake.vx = c.vx;
+            flake.speed = c.speed;
+            flake.lifetime = c.lifetime;
+            const Rect bounds = SnowArtwork::flakeBounds(flake);
+            const QRect inside(static_cast<int>(std::floor(bounds.minX())), static_cast<int>(std::floor(bounds.minY())),
+                               static_cast<int>(std::ceil(bounds.maxX()) - std::floor(bounds.minX())),
+                               static_cast<int>(std::ceil(bounds.maxY()) - std::floor(bounds.minY())));
+            for (bool exact : {false, true}) {
+                QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                PixelSurface surface;
+                surface.bits = reinterpret_cast<std::uint32_t*>(image.bits());
+                surface.stride = image.bytesPerLine() / 4;
+                surface.x1 = 48;
+                surface.y1 = 48;
+                if (exact) {
+                    SnowArtwork::drawFlakeExactly(flake, surface);
+                } else {
+                    SnowArtwork::drawFlake(flake, surface);
+                }
+                int outside = 0;
+                for (int y = 0; y < 48; ++y) {
+                    for (int x = 0; x < 48; ++x) {
+                        if (qAlpha(image.pixel(x, y)) > 0 && !inside.contains(x, y)) ++outside;
+                    }
+                }
+                EXPECT_EQ(outside, 0) << c.name << " " << k << (exact ? " exact" : " sprites");
+            }
+            const double reach = 2 * SnowArtwork::flakeReach(flake);
+            if (std::abs(c.vx) > 200 && c.phase == 0 && c.lifetime == 0) {
+                EXPECT_LT(bounds.width() * bounds.height(), 0.5 * reach * reach) << c.name;
+            }
+        }
+    }
+}

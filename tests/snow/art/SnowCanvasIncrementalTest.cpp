@@ -2,12 +2,15 @@
 // redraws the whole view: a played scene is drawn both ways and compared on every frame.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <cstring>
 
 #include "../tools/SampleDesktop.h"
 #include "christmas/ChristmasAction.h"
+#include "decorations/GreetingDocument.h"
+#include "decorations/HolidayCompanions.h"
 #include "snow/SnowSceneFixtures.h"
 #include "snow/art/SnowCanvas.h"
 
@@ -204,6 +207,30 @@ TEST(SnowCanvasIncremental, WorkingVehiclesLeaveNoTrail) {
         }
         EXPECT_TRUE(scene->christmas().vehicle());
     }
+}
+
+TEST(SnowCanvasIncremental, GreetingTrainLeavesNoTrail) {
+    // The card's text layout needs the toolkit's font database.
+    static int argc = 1;
+    static char name[] = "tests_art";
+    static char* argv[] = {name, nullptr};
+    if (!QGuiApplication::instance()) static QGuiApplication app(argc, argv);
+    auto scene = snowyDesktop(false);
+    SnowOptions options = scene->options();
+    options.christmas = true;
+    scene->setOptions(options);
+    GreetingDocument greeting;
+    greeting.text = "Happy holidays from all of us, with snow on every window and lights on every tree";
+    scene->companions().playGreeting(greeting, world, true);
+    ASSERT_TRUE(scene->companions().train());
+    TwoWays canvases(*scene);
+    // In from the left, across, out at the right, and the frame after it has gone.
+    int frames = 0;
+    while (scene->companions().train() && frames++ < 60 * 60) {
+        scene->advance(6 * frameTime);
+        ASSERT_TRUE(canvases.frame());
+    }
+    EXPECT_FALSE(scene->companions().train());
 }
 
 TEST(SnowCanvasIncremental, StillSceneChangesNothingAndMovingSnowOnlyItsSurroundings) {

@@ -100,6 +100,15 @@ TEST_F(DecorationOverlayInputTest, OnlyAMovedDecorationAttachesOnRelease) {
     EXPECT_FALSE(item(tree).windowID);
     EXPECT_EQ(stored().size(), 1u);
 
+    // A resize ends where it started, but never attaches.
+    const Rect box = DecorationArtwork::bounds(item(tree), a);
+    const Point handle{box.maxX() + 2, box.minY() - 2};
+    press(panel, handle);
+    dragTo(panel, {handle.x + 20, handle.y - 20});
+    release(panel);
+    EXPECT_GT(item(tree).scale, 1);
+    EXPECT_FALSE(item(tree).windowID);
+
     press(panel, {a.x, a.y - 20});
     dragTo(panel, {a.x + 30, a.y - 22});
     release(panel);

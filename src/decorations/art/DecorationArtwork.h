@@ -47,6 +47,12 @@ inline constexpr double selectionDot = 8;
 // The largest sway angle, in radians, reached in a wind of 280 pt/s.
 inline constexpr double swayLimit = 0.035;
 
+// Draws one light-string bulb of a palette colour (0...3) glowing at `glow` (its twinkle, 1 at
+// full strength), the top of its socket at the origin; the context's alpha is not used.
+void drawBulb(int color, double glow, GraphicsContext& context);
+// Where a bulb paints around the origin, before antialiasing.
+inline const Rect bulbBounds{-8, -2, 16, 21};
+
 // Draws a placed decoration with its anchor at `at`, at the item's scale times its presentation
 // scale: the picture from the sprite sheet when it has the kind's cell, else the vector shape. With
 // `animated` it sways in `wind` (pt/s) and its small motions follow `time`; a shaken snow globe

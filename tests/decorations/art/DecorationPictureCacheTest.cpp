@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "decorations/ChristmasLightLayout.h"
 #include "decorations/art/DecorationArtwork.h"
 #include "decorations/art/DecorationPictureCache.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -80,6 +81,38 @@ TEST(DecorationPictureCache, TurnedPicturesBlendedByHandMatchThePainter) {
             EXPECT_GT(difference(byHand, blank).maxChannel, 100);
         }
     }
+}
+
+TEST(DecorationPictureCache, KeptBulbsLookLikeTheShapesAtEveryGlow) {
+    DecorationPictureCache cache;
+    for (int color = 0; color < static_cast<int>(ChristmasLightLayout::colors.size()); ++color) {
+        for (const double scale : {1.0, 1.7}) {
+            // Full strength, the faintest twinkle, and glows between the kept steps.
+            for (const double glow : {1.0, 0.44, 0.8013, 0.6371}) {
+                SCOPED_TRACE(::testing::Message() << "colour " << color << " at " << scale << " glowing " << glow);
+                // Quarter-pixel places, where a copy is the picture itself.
+                const auto draw = [&](bool keep) {
+                    return render(60, 60, [&](GraphicsContext& ctx) {
+                        ctx.translate(20.25, 18.75);
+                        ctx.scale(scale, scale);
+                        ctx.setAlpha(0.3);
+                        if (keep) {
+                            EXPECT_TRUE(cache.drawBulb(color, glow, ctx));
+                        } else {
+                            DecorationArtwork::drawBulb(color, glow, ctx);
+                        }
+                    });
+                };
+                const QImage kept = draw(true);
+                EXPECT_LE(difference(kept, draw(false)).maxChannel, 2);
+                EXPECT_GT(quill::testing::alphaAt(kept, 20.5, 26), 200 * glow);
+            }
+        }
+    }
+    render(10, 10, [&](GraphicsContext& ctx) {
+        EXPECT_FALSE(cache.drawBulb(-1, 1, ctx));
+        EXPECT_FALSE(cache.drawBulb(4, 1, ctx));
+    });
 }
 
 TEST(DecorationPictureCache, KeepsToItsBudgetAndRefusesTurnedContexts) {

@@ -25,15 +25,7 @@ DecorationPictureCache& pictures() {
 
 void lightString(const DecorationItem& item, double time, bool animated, GraphicsContext& context) {
     const int n = ChristmasLightLayout::bulbCount(item.span);
-    std::array<Point, 41> wire;
-    for (std::size_t i = 0; i < wire.size(); ++i)
-        wire[i] = ChristmasLightLayout::point(static_cast<double>(i) / 40, item.span, item.sag);
-    context.setStrokeColor(green);
-    context.setLineWidth(1.7);
-    context.setLineCap(LineCap::round);
-    context.setLineJoin(LineJoin::round);
-    context.addPolyline(wire);
-    context.strokePath();
+    if (!pictures().drawWire(item.span, item.sag, context)) drawWire(item.span, item.sag, context);
 
     const bool twinkling = animated && item.twinkles;
     for (int i = 0; i < n; ++i) {
@@ -170,6 +162,35 @@ void fillHighlightedEllipse(const Rect& rect, const Rgba& color, GraphicsContext
         context.fillPathWithRadialGradient(roundHighlight(), {x + 0.28 * w, y + 0.23 * h}, 0,
                                            {x + 0.42 * w, y + 0.42 * h}, 0.67 * std::max(w, h));
     }
+}
+
+// The wire is drawn through this many points.
+constexpr std::size_t wirePoints = 41;
+constexpr double wireWidth = 1.7;
+
+void drawWire(double span, double sag, GraphicsContext& context) {
+    std::array<Point, wirePoints> wire;
+    for (std::size_t i = 0; i < wire.size(); ++i)
+        wire[i] = ChristmasLightLayout::point(static_cast<double>(i) / (wirePoints - 1), span, sag);
+    GraphicsContext::StateGuard guard(context);
+    context.setStrokeColor(green);
+    context.setLineWidth(wireWidth);
+    context.setLineCap(LineCap::round);
+    context.setLineJoin(LineJoin::round);
+    context.addPolyline(wire);
+    context.strokePath();
+}
+
+Rect wireBounds(double span, double sag) {
+    double minY = 0;
+    double maxY = 0;
+    for (std::size_t i = 0; i < wirePoints; ++i) {
+        const double y = ChristmasLightLayout::point(static_cast<double>(i) / (wirePoints - 1), span, sag).y;
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double half = std::abs(span) / 2;
+    return Rect{-half, minY, 2 * half, maxY - minY}.insetBy(-wireWidth / 2, -wireWidth / 2);
 }
 
 void drawBulb(int color, double glow, GraphicsContext& context) {

@@ -47,6 +47,11 @@ inline constexpr double selectionDot = 8;
 // The largest sway angle, in radians, reached in a wind of 280 pt/s.
 inline constexpr double swayLimit = 0.035;
 
+// Draws the wire of a light string hanging `sag` below its ends, `span` apart, its midpoint at
+// the origin; and where it paints, before antialiasing.
+void drawWire(double span, double sag, GraphicsContext& context);
+Rect wireBounds(double span, double sag);
+
 // Draws one light-string bulb of a palette colour (0...3) glowing at `glow` (its twinkle, 1 at
 // full strength), the top of its socket at the origin; the context's alpha is not used.
 void drawBulb(int color, double glow, GraphicsContext& context);

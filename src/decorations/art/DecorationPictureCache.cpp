@@ -205,8 +205,23 @@ bool DecorationPictureCache::drawBulb(int color, double glow, GraphicsContext& c
     return true;
 }
 
+bool DecorationPictureCache::drawWire(double span, double sag, GraphicsContext& context) {
+    if (!std::isfinite(span) || !std::isfinite(sag)) return false;
+    const auto placement = place(1, context);
+    if (!placement) return false;
+    Key key{DecorationKind::lights, placement->deviceScale, false, false, false, placement->phaseX, placement->phaseY};
+    key.wire = true;
+    key.span = span;
+    key.sag = sag;
+    const Entry& entry = picture(key);
+    if (entry.image.isNull()) return false;
+    copy(entry, *placement, context);
+    return true;
+}
+
 std::size_t DecorationPictureCache::KeyHash::operator()(const Key& key) const {
-    std::size_t h = std::hash<double>{}(key.deviceScale);
+    std::size_t h = std::hash<double>{}(key.deviceScale) ^ (std::hash<double>{}(key.span) << 1) ^
+                    (std::hash<double>{}(key.sag) << 2) ^ (key.wire ? 0x9e3779b9u : 0);
     for (const int v : {static_cast<int>(key.kind), key.treeLights ? 1 : 0, key.treeBaubles ? 1 : 0,
                         key.treeStar ? 1 : 0, key.phaseX, key.phaseY, key.bulbColor, key.glowStep}) {
         h = h * 1000003u ^ static_cast<std::size_t>(v + 7);
@@ -220,14 +235,16 @@ const DecorationPictureCache::Entry& DecorationPictureCache::picture(const Key& 
         found->second.lastUse = clock_;
         return found->second;
     }
-    // The box of the kind or of the bulb, grown for antialiasing, in device pixels around the
+    // The box of the kind, bulb or wire, grown for antialiasing, in device pixels around the
     // anchor's place.
     const bool bulb = key.glowStep >= 0;
     DecorationItem item{.kind = key.kind};
     item.treeLights = key.treeLights;
     item.treeBaubles = key.treeBaubles;
     item.treeStar = key.treeStar;
-    const Rect box = bulb ? DecorationArtwork::bulbBounds : DecorationArtwork::bounds(item, {0, 0});
+    const Rect box = key.wire ? DecorationArtwork::wireBounds(key.span, key.sag)
+                     : bulb   ? DecorationArtwork::bulbBounds
+                              : DecorationArtwork::bounds(item, {0, 0});
     const double d = key.deviceScale;
     const Point phase{static_cast<double>(key.phaseX) / phases, static_cast<double>(key.phaseY) / phases};
     const double left = std::ceil(-box.minX() * d) + 2;
@@ -243,7 +260,9 @@ const DecorationPictureCache::Entry& DecorationPictureCache::picture(const Key& 
         GraphicsContext context(entry.image);
         context.translate(entry.anchor.x, entry.anchor.y);
         context.scale(d, d);
-        if (bulb) {
+        if (key.wire) {
+            DecorationArtwork::drawWire(key.span, key.sag, context);
+        } else if (bulb) {
             DecorationArtwork::drawBulb(key.bulbColor, static_cast<double>(key.glowStep) / glowSteps, context);
         } else if (key.kind == DecorationKind::tree) {
             DecorationArtwork::drawTreeBody(context);

@@ -39,6 +39,9 @@ public:
     // at the origin of the context's current user space. False, drawing nothing, as draw() refuses
     // and for a colour not in the palette.
     bool drawBulb(int color, double glow, GraphicsContext& context);
+    // Draws the wire of a light string with its midpoint at the origin of the context's current
+    // user space. False, drawing nothing, as draw() refuses and for a wire too large to keep.
+    bool drawWire(double span, double sag, GraphicsContext& context);
 
     std::size_t bytes() const { return bytes_; }
 
@@ -50,6 +53,9 @@ private:
         int phaseX, phaseY;
         // A light-string bulb of a palette colour at a glow step; -1 for a decoration's picture.
         int bulbColor = -1, glowStep = -1;
+        // A light string's wire of this span and sag.
+        bool wire = false;
+        double span = 0, sag = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "decorations/ChristmasLightLayout.h"
 #include "decorations/art/DecorationArtwork.h"
 #include "decorations/art/DecorationPictureCache.h"
@@ -112,6 +114,37 @@ TEST(DecorationPictureCache, KeptBulbsLookLikeTheShapesAtEveryGlow) {
     render(10, 10, [&](GraphicsContext& ctx) {
         EXPECT_FALSE(cache.drawBulb(-1, 1, ctx));
         EXPECT_FALSE(cache.drawBulb(4, 1, ctx));
+    });
+}
+
+TEST(DecorationPictureCache, KeptWiresLookLikeTheStrokedWire) {
+    DecorationPictureCache cache;
+    struct Case {
+        double span, sag, scale;
+    };
+    for (const Case& c : {Case{180, 20, 1}, Case{420, 70, 0.6}, Case{96, -12, 1.7}, Case{150, 0, 1}}) {
+        SCOPED_TRACE(::testing::Message() << c.span << " sagging " << c.sag << " at " << c.scale);
+        const auto draw = [&](bool keep) {
+            return render(300, 160, [&](GraphicsContext& ctx) {
+                ctx.translate(150.5, 60.25);
+                ctx.scale(c.scale, c.scale);
+                if (keep) {
+                    EXPECT_TRUE(cache.drawWire(c.span, c.sag, ctx));
+                } else {
+                    DecorationArtwork::drawWire(c.span, c.sag, ctx);
+                }
+            });
+        };
+        const QImage kept = draw(true);
+        EXPECT_LE(difference(kept, draw(false)).maxChannel, 2);
+        // Both ends are there.
+        EXPECT_GT(quill::testing::alphaAt(kept, 150.5 - c.span * c.scale / 2 + 1, 60.5), 100);
+        EXPECT_GT(quill::testing::alphaAt(kept, 150.5 + c.span * c.scale / 2 - 1, 60.5), 100);
+    }
+    // Too large to keep, or not a wire at all: left to the shapes.
+    render(10, 10, [&](GraphicsContext& ctx) {
+        EXPECT_FALSE(cache.drawWire(1e7, 1e6, ctx));
+        EXPECT_FALSE(cache.drawWire(std::numeric_limits<double>::quiet_NaN(), 20, ctx));
     });
 }
 

@@ -18,37 +18,26 @@ constexpr Rgba black(double alpha) { return {0, 0, 0, alpha}; }
 
 double cornerRadius(const Rect& rect) { return std::min(rect.height() / 4, 3.0); }
 
+DecorationPictureCache& pictures() {
+    static DecorationPictureCache cache;
+    return cache;
+}
+
 void lightString(const DecorationItem& item, double time, bool animated, GraphicsContext& context) {
     const int n = ChristmasLightLayout::bulbCount(item.span);
-    std::array<Point, 41> wire;
-    for (std::size_t i = 0; i < wire.size(); ++i)
-        wire[i] = ChristmasLightLayout::point(static_cast<double>(i) / 40, item.span, item.sag);
-    context.setStrokeColor(green);
-    context.setLineWidth(1.7);
-    context.setLineCap(LineCap::round);
-    context.setLineJoin(LineJoin::round);
-    context.addPolyline(wire);
-    context.strokePath();
+    if (!pictures().drawWire(item.span, item.sag, context)) drawWire(item.span, item.sag, context);
 
     const bool twinkling = animated && item.twinkles;
-    context.setStrokeColor(green);
-    context.setLineWidth(2);
     for (int i = 0; i < n; ++i) {
         const Point p = ChristmasLightLayout::point(static_cast<double>(i + 1) / (n + 1), item.span, item.sag);
         // Bulbs the same distance from either end share colour and phase, so the string twinkles
         // symmetrically.
         const int k = std::min(i, n - 1 - i);
-        const Rgba& c =
-            ChristmasLightLayout::colors[static_cast<std::size_t>(ChristmasLightLayout::paletteIndex(i, n))];
+        const int colorIndex = ChristmasLightLayout::paletteIndex(i, n);
         const double glow = twinkling ? 0.72 + 0.28 * std::sin(k + 1.6 * time) : 1;
-        context.setAlpha(0.14 * glow);
-        fillHighlightedEllipse({p.x - 8, p.y - 2, 16, 21}, c, context);
-        context.setAlpha(glow);
-        context.strokeLine(p, {p.x, p.y + 4});
-        context.setFillColor(c);
-        context.fillEllipse({p.x - 3, p.y + 3, 6, 9});
-        context.setFillColor(cream);
-        context.fillEllipse({p.x - 1.3, p.y + 4, 1.5, 3});
+        GraphicsContext::StateGuard guard(context);
+        context.translate(p.x, p.y);
+        if (!pictures().drawBulb(colorIndex, glow, context)) drawBulb(colorIndex, glow, context);
     }
 }
 
@@ -125,11 +114,6 @@ void selection(const DecorationItem& item, Point at, GraphicsContext& context) {
     }
 }
 
-DecorationPictureCache& pictures() {
-    static DecorationPictureCache cache;
-    return cache;
-}
-
 // Each kind sways with its own phase: the length of its stored name.
 double swayPhase(DecorationKind kind) { return static_cast<double>(rawValue(kind).size()); }
 
@@ -178,6 +162,52 @@ void fillHighlightedEllipse(const Rect& rect, const Rgba& color, GraphicsContext
         context.fillPathWithRadialGradient(roundHighlight(), {x + 0.28 * w, y + 0.23 * h}, 0,
                                            {x + 0.42 * w, y + 0.42 * h}, 0.67 * std::max(w, h));
     }
+}
+
+// The wire is drawn through this many points.
+constexpr std::size_t wirePoints = 41;
+constexpr double wireWidth = 1.7;
+
+void drawWire(double span, double sag, GraphicsContext& context) {
+    std::array<Point, wirePoints> wire;
+    for (std::size_t i = 0; i < wire.size(); ++i)
+        wire[i] = ChristmasLightLayout::point(static_cast<double>(i) / (wirePoints - 1), span, sag);
+    GraphicsContext::StateGuard guard(context);
+    context.setStrokeColor(green);
+    context.setLineWidth(wireWidth);
+    context.setLineCap(LineCap::round);
+    context.setLineJoin(LineJoin::round);
+    context.addPolyline(wire);
+    context.strokePath();
+}
+
+Rect wireBounds(double span, double sag) {
+    double minY = 0;
+    double maxY = 0;
+    for (std::size_t i = 0; i < wirePoints; ++i) {
+        const double y = ChristmasLightLayout::point(static_cast<double>(i) / (wirePoints - 1), span, sag).y;
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    const double half = std::abs(span) / 2;
+    return Rect{-half, minY, 2 * half, maxY - minY}.insetBy(-wireWidth / 2, -wireWidth / 2);
+}
+
+void drawBulb(int color, double glow, GraphicsContext& context) {
+    if (color < 0 || color >= static_cast<int>(ChristmasLightLayout::colors.size())) return;
+    const Rgba& c = ChristmasLightLayout::colors[static_cast<std::size_t>(color)];
+    GraphicsContext::StateGuard guard(context);
+    context.setAlpha(0.14 * glow);
+    fillHighlightedEllipse(bulbBounds, c, context);
+    context.setAlpha(glow);
+    context.setStrokeColor(green);
+    context.setLineWidth(2);
+    context.setLineCap(LineCap::round);
+    context.strokeLine({0, 0}, {0, 4});
+    context.setFillColor(c);
+    context.fillEllipse({-3, 3, 6, 9});
+    context.setFillColor(cream);
+    context.fillEllipse({-1.3, 4, 1.5, 3});
 }
 
 void draw(const DecorationItem& item, Point at, double time, double wind, bool animated, double globeTime,

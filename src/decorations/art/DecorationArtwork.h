@@ -47,6 +47,17 @@ inline constexpr double selectionDot = 8;
 // The largest sway angle, in radians, reached in a wind of 280 pt/s.
 inline constexpr double swayLimit = 0.035;
 
+// Draws the wire of a light string hanging `sag` below its ends, `span` apart, its midpoint at
+// the origin; and where it paints, before antialiasing.
+void drawWire(double span, double sag, GraphicsContext& context);
+Rect wireBounds(double span, double sag);
+
+// Draws one light-string bulb of a palette colour (0...3) glowing at `glow` (its twinkle, 1 at
+// full strength), the top of its socket at the origin; the context's alpha is not used.
+void drawBulb(int color, double glow, GraphicsContext& context);
+// Where a bulb paints around the origin, before antialiasing.
+inline const Rect bulbBounds{-8, -2, 16, 21};
+
 // Draws a placed decoration with its anchor at `at`, at the item's scale times its presentation
 // scale: the picture from the sprite sheet when it has the kind's cell, else the vector shape. With
 // `animated` it sways in `wind` (pt/s) and its small motions follow `time`; a shaken snow globe

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decorations/ChristmasLightLayout.h"
 #include "decorations/DecorationGeometry.h"
 #include "decorations/art/DecorationArtwork.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -64,11 +65,11 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
     const long y1 = std::min<long>(surface.y1, static_cast<long>(std::ceil(maxY)) + 1);
     if (x0 >= x1 || y0 >= y1) return;
 
+    // A kept picture has a transparent edge a pixel wide all round, so a sample reaching past its
+    // last row or column adds nothing: only samples whose four texels all lie inside are taken.
+    if (w < 2 || h < 2) return;
     const auto* texels = reinterpret_cast<const std::uint32_t*>(image.constBits());
     const long pitch = image.bytesPerLine() / static_cast<long>(sizeof(std::uint32_t));
-    const auto texel = [&](long x, long y) -> std::uint32_t {
-        return x >= 0 && x < w && y >= 0 && y < h ? texels[y * pitch + x] : 0;
-    };
     constexpr double one = 65536;
     const auto stepX = static_cast<long long>(std::llround(c * one));
     const auto stepY = static_cast<long long>(std::llround(-s * one));
@@ -80,8 +81,8 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
         const double v0 = anchor.y - s * dx + c * dy - 0.5;
         long first = 0;
         long last = x1 - x0;
-        keepBetween(u0, c, -1, static_cast<double>(w), first, last);
-        keepBetween(v0, -s, -1, static_cast<double>(h), first, last);
+        keepBetween(u0, c, 0, static_cast<double>(w - 1), first, last);
+        keepBetween(v0, -s, 0, static_cast<double>(h - 1), first, last);
         if (first >= last) continue;
         auto fu = static_cast<long long>(std::llround((u0 + c * static_cast<double>(first)) * one));
         auto fv = static_cast<long long>(std::llround((v0 - s * static_cast<double>(first)) * one));
@@ -89,11 +90,12 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
         for (long k = first; k < last; ++k, fu += stepX, fv += stepY) {
             const long ix = static_cast<long>(fu >> 16);
             const long iy = static_cast<long>(fv >> 16);
-            if (ix < -1 || ix >= w || iy < -1 || iy >= h) continue;
-            const std::uint32_t tl = texel(ix, iy);
-            const std::uint32_t tr = texel(ix + 1, iy);
-            const std::uint32_t bl = texel(ix, iy + 1);
-            const std::uint32_t br = texel(ix + 1, iy + 1);
+            if (ix < 0 || ix > w - 2 || iy < 0 || iy > h - 2) continue;
+            const std::uint32_t* upper = texels + iy * pitch + ix;
+            const std::uint32_t tl = upper[0];
+            const std::uint32_t tr = upper[1];
+            const std::uint32_t bl = upper[pitch];
+            const std::uint32_t br = upper[pitch + 1];
             if ((tl | tr | bl | br) == 0) continue;
             const auto distX = static_cast<std::uint32_t>((fu & 0xffff) >> 8);
             const auto distY = static_cast<std::uint32_t>((fv & 0xffff) >> 8);
@@ -108,86 +110,161 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
 
 }  // namespace
 
-bool DecorationPictureCache::draw(const DecorationItem& item, double scale, double sway, GraphicsContext& context) {
+std::optional<DecorationPictureCache::Placement> DecorationPictureCache::place(double scale, GraphicsContext& context) {
     const AffineTransform t = context.deviceTransform();
     const AffineTransform user = context.transform();
     // Pictures are drawn for whole device pixels: only a move and an even, upright scale keep them so.
-    if (t.b != 0 || t.c != 0 || t.a != t.d || !(t.a > 0) || !std::isfinite(t.tx) || !std::isfinite(t.ty)) return false;
-    if (user.b != 0 || user.c != 0 || user.a != user.d || !(user.a > 0)) return false;
+    if (t.b != 0 || t.c != 0 || t.a != t.d || !(t.a > 0) || !std::isfinite(t.tx) || !std::isfinite(t.ty))
+        return std::nullopt;
+    if (user.b != 0 || user.c != 0 || user.a != user.d || !(user.a > 0)) return std::nullopt;
     const double deviceScale = t.a * scale;
     // Device pixels per unit of the painter's own space (above 1 on a high-density surface).
     const double pixelRatio = t.a / user.a;
-    if (!(deviceScale > 0) || !std::isfinite(deviceScale) || !std::isfinite(sway) || !(pixelRatio > 0)) return false;
-    // The anchor in device pixels, to a quarter pixel.
+    if (!(deviceScale > 0) || !std::isfinite(deviceScale) || !(pixelRatio > 0)) return std::nullopt;
+    // The origin in device pixels, to a quarter pixel.
     const double qx = std::round(t.tx * phases) / phases;
     const double qy = std::round(t.ty * phases) / phases;
-    if (!(std::abs(qx) < 1e8 && std::abs(qy) < 1e8)) return false;
-    const double wholeX = std::floor(qx);
-    const double wholeY = std::floor(qy);
+    if (!(std::abs(qx) < 1e8 && std::abs(qy) < 1e8)) return std::nullopt;
+    return Placement{deviceScale,
+                     pixelRatio,
+                     {qx, qy},
+                     static_cast<int>((qx - std::floor(qx)) * phases),
+                     static_cast<int>((qy - std::floor(qy)) * phases),
+                     user};
+}
+
+void DecorationPictureCache::copy(const Entry& entry, const Placement& placement, GraphicsContext& context) {
+    GraphicsContext::StateGuard guard(context);
+    const AffineTransform& user = placement.user;
+    // Back to device pixels, then onto the anchor: the picture's top-left corner falls on a whole
+    // pixel, so the image is copied, not resampled.
+    context.concat({1 / user.a, 0, 0, 1 / user.a, -user.tx / user.a, -user.ty / user.a});
+    context.scale(1 / placement.pixelRatio, 1 / placement.pixelRatio);
+    context.translate(placement.at.x - entry.anchor.x, placement.at.y - entry.anchor.y);
+    context.drawImage(entry.image,
+                      {0, 0, static_cast<double>(entry.image.width()), static_cast<double>(entry.image.height())});
+}
+
+bool DecorationPictureCache::draw(const DecorationItem& item, double scale, double sway, GraphicsContext& context) {
+    if (!std::isfinite(sway)) return false;
+    const auto placement = place(scale, context);
+    if (!placement) return false;
     const Key key{item.kind,
-                  deviceScale,
+                  placement->deviceScale,
                   item.kind == DecorationKind::tree && item.treeLights,
                   item.kind == DecorationKind::tree && item.treeBaubles,
                   item.kind == DecorationKind::tree && item.treeStar,
-                  static_cast<int>((qx - wholeX) * phases),
-                  static_cast<int>((qy - wholeY) * phases)};
+                  placement->phaseX,
+                  placement->phaseY};
     const Entry& entry = picture(key);
     if (entry.image.isNull()) return true;
-
-    if (sway != 0 && pixelRatio == 1) {
+    if (sway == 0) {
+        copy(entry, *placement, context);
+        return true;
+    }
+    const Point q = placement->at;
+    if (placement->pixelRatio == 1) {
         if (const auto surface = context.pixelSurface(); surface && surface->mask == nullptr) {
-            blendTurned(*surface, entry.image, entry.anchor, {qx, qy}, sway);
+            blendTurned(*surface, entry.image, entry.anchor, q, sway);
             return true;
         }
     }
-
     GraphicsContext::StateGuard guard(context);
-    // Back to device pixels, then onto the anchor.
+    const AffineTransform& user = placement->user;
+    // Back to device pixels, then turned about the anchor and onto it.
     context.concat({1 / user.a, 0, 0, 1 / user.a, -user.tx / user.a, -user.ty / user.a});
-    context.scale(1 / pixelRatio, 1 / pixelRatio);
-    if (sway != 0) {
-        context.translate(qx, qy);
-        context.rotate(sway);
-        context.translate(-qx, -qy);
-    }
-    // The picture's top-left corner falls on a whole pixel: the image is copied, not resampled,
-    // unless it sways.
-    context.translate(qx - entry.anchor.x, qy - entry.anchor.y);
+    context.scale(1 / placement->pixelRatio, 1 / placement->pixelRatio);
+    context.translate(q.x, q.y);
+    context.rotate(sway);
+    context.translate(-entry.anchor.x, -entry.anchor.y);
     context.drawImage(entry.image,
                       {0, 0, static_cast<double>(entry.image.width()), static_cast<double>(entry.image.height())});
     return true;
 }
 
+bool DecorationPictureCache::drawBulb(int color, double glow, GraphicsContext& context) {
+    if (color < 0 || color >= static_cast<int>(ChristmasLightLayout::colors.size())) return false;
+    const auto placement = place(1, context);
+    if (!placement) return false;
+    const double strength = std::isnan(glow) ? 0.0 : std::clamp(glow, 0.0, 1.0);
+    const Key key{DecorationKind::lights,
+                  placement->deviceScale,
+                  false,
+                  false,
+                  false,
+                  placement->phaseX,
+                  placement->phaseY,
+                  color,
+                  static_cast<int>(std::lround(strength * glowSteps))};
+    const Entry& entry = picture(key);
+    if (entry.image.isNull()) return false;
+    // The bulb sets its own alpha as it is drawn; the picture holds it already.
+    GraphicsContext::StateGuard guard(context);
+    context.setAlpha(1);
+    copy(entry, *placement, context);
+    return true;
+}
+
+bool DecorationPictureCache::drawWire(double span, double sag, GraphicsContext& context) {
+    if (!std::isfinite(span) || !std::isfinite(sag)) return false;
+    const auto placement = place(1, context);
+    if (!placement) return false;
+    Key key{DecorationKind::lights, placement->deviceScale, false, false, false, placement->phaseX, placement->phaseY};
+    key.wire = true;
+    key.span = span;
+    key.sag = sag;
+    const Entry& entry = picture(key);
+    if (entry.image.isNull()) return false;
+    copy(entry, *placement, context);
+    return true;
+}
+
+std::size_t DecorationPictureCache::KeyHash::operator()(const Key& key) const {
+    std::size_t h = std::hash<double>{}(key.deviceScale) ^ (std::hash<double>{}(key.span) << 1) ^
+                    (std::hash<double>{}(key.sag) << 2) ^ (key.wire ? 0x9e3779b9u : 0);
+    for (const int v : {static_cast<int>(key.kind), key.treeLights ? 1 : 0, key.treeBaubles ? 1 : 0,
+                        key.treeStar ? 1 : 0, key.phaseX, key.phaseY, key.bulbColor, key.glowStep}) {
+        h = h * 1000003u ^ static_cast<std::size_t>(v + 7);
+    }
+    return h;
+}
+
 const DecorationPictureCache::Entry& DecorationPictureCache::picture(const Key& key) {
     ++clock_;
-    for (Entry& entry : entries_) {
-        if (entry.key == key) {
-            entry.lastUse = clock_;
-            return entry;
-        }
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        found->second.lastUse = clock_;
+        return found->second;
     }
-    // The kind's box, grown for antialiasing, in device pixels around the anchor's place.
+    // The box of the kind, bulb or wire, grown for antialiasing, in device pixels around the
+    // anchor's place.
+    const bool bulb = key.glowStep >= 0;
     DecorationItem item{.kind = key.kind};
     item.treeLights = key.treeLights;
     item.treeBaubles = key.treeBaubles;
     item.treeStar = key.treeStar;
-    const Rect box = DecorationArtwork::bounds(item, {0, 0});
+    const Rect box = key.wire ? DecorationArtwork::wireBounds(key.span, key.sag)
+                     : bulb   ? DecorationArtwork::bulbBounds
+                              : DecorationArtwork::bounds(item, {0, 0});
     const double d = key.deviceScale;
     const Point phase{static_cast<double>(key.phaseX) / phases, static_cast<double>(key.phaseY) / phases};
     const double left = std::ceil(-box.minX() * d) + 2;
     const double top = std::ceil(-box.minY() * d) + 2;
     const double right = std::ceil(box.maxX() * d) + 3;
     const double bottom = std::ceil(box.maxY() * d) + 3;
-    Entry entry{key, {}, {left + phase.x, top + phase.y}, clock_};
+    Entry entry{{}, {left + phase.x, top + phase.y}, clock_};
     const double width = left + right;
     const double height = top + bottom;
-    if (width * height * 4 <= static_cast<double>(byteBudget) / 4) {
+    if (width > 0 && height > 0 && width * height * 4 <= static_cast<double>(byteBudget) / 4) {
         entry.image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied);
         entry.image.fill(Qt::transparent);
         GraphicsContext context(entry.image);
         context.translate(entry.anchor.x, entry.anchor.y);
         context.scale(d, d);
-        if (key.kind == DecorationKind::tree) {
+        if (key.wire) {
+            DecorationArtwork::drawWire(key.span, key.sag, context);
+        } else if (bulb) {
+            DecorationArtwork::drawBulb(key.bulbColor, static_cast<double>(key.glowStep) / glowSteps, context);
+        } else if (key.kind == DecorationKind::tree) {
             DecorationArtwork::drawTreeBody(context);
             DecorationArtwork::drawTreeTrimmings(item, context);
         } else {
@@ -196,14 +273,14 @@ const DecorationPictureCache::Entry& DecorationPictureCache::picture(const Key& 
     }
     const std::size_t size = static_cast<std::size_t>(entry.image.sizeInBytes());
     while (!entries_.empty() && bytes_ + size > byteBudget) {
-        const auto oldest = std::min_element(entries_.begin(), entries_.end(),
-                                             [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        bytes_ -= static_cast<std::size_t>(oldest->image.sizeInBytes());
+        const auto oldest = std::min_element(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        bytes_ -= static_cast<std::size_t>(oldest->second.image.sizeInBytes());
         entries_.erase(oldest);
     }
     bytes_ += size;
-    entries_.push_back(std::move(entry));
-    return entries_.back();
+    return entries_.insert_or_assign(key, std::move(entry)).first->second;
 }
 
 }  // namespace quill

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "decorations/ChristmasLightLayout.h"
 #include "decorations/art/DecorationArtwork.h"
 #include "decorations/art/DecorationPictureCache.h"
 #include "platform/gfx/GraphicsContext.h"
@@ -80,6 +83,69 @@ TEST(DecorationPictureCache, TurnedPicturesBlendedByHandMatchThePainter) {
             EXPECT_GT(difference(byHand, blank).maxChannel, 100);
         }
     }
+}
+
+TEST(DecorationPictureCache, KeptBulbsLookLikeTheShapesAtEveryGlow) {
+    DecorationPictureCache cache;
+    for (int color = 0; color < static_cast<int>(ChristmasLightLayout::colors.size()); ++color) {
+        for (const double scale : {1.0, 1.7}) {
+            // Full strength, the faintest twinkle, and glows between the kept steps.
+            for (const double glow : {1.0, 0.44, 0.8013, 0.6371}) {
+                SCOPED_TRACE(::testing::Message() << "colour " << color << " at " << scale << " glowing " << glow);
+                // Quarter-pixel places, where a copy is the picture itself.
+                const auto draw = [&](bool keep) {
+                    return render(60, 60, [&](GraphicsContext& ctx) {
+                        ctx.translate(20.25, 18.75);
+                        ctx.scale(scale, scale);
+                        ctx.setAlpha(0.3);
+                        if (keep) {
+                            EXPECT_TRUE(cache.drawBulb(color, glow, ctx));
+                        } else {
+                            DecorationArtwork::drawBulb(color, glow, ctx);
+                        }
+                    });
+                };
+                const QImage kept = draw(true);
+                EXPECT_LE(difference(kept, draw(false)).maxChannel, 2);
+                EXPECT_GT(quill::testing::alphaAt(kept, 20.5, 26), 200 * glow);
+            }
+        }
+    }
+    render(10, 10, [&](GraphicsContext& ctx) {
+        EXPECT_FALSE(cache.drawBulb(-1, 1, ctx));
+        EXPECT_FALSE(cache.drawBulb(4, 1, ctx));
+    });
+}
+
+TEST(DecorationPictureCache, KeptWiresLookLikeTheStrokedWire) {
+    DecorationPictureCache cache;
+    struct Case {
+        double span, sag, scale;
+    };
+    for (const Case& c : {Case{180, 20, 1}, Case{420, 70, 0.6}, Case{96, -12, 1.7}, Case{150, 0, 1}}) {
+        SCOPED_TRACE(::testing::Message() << c.span << " sagging " << c.sag << " at " << c.scale);
+        const auto draw = [&](bool keep) {
+            return render(300, 160, [&](GraphicsContext& ctx) {
+                ctx.translate(150.5, 60.25);
+                ctx.scale(c.scale, c.scale);
+                if (keep) {
+                    EXPECT_TRUE(cache.drawWire(c.span, c.sag, ctx));
+                } else {
+                    DecorationArtwork::drawWire(c.span, c.sag, ctx);
+                }
+            });
+        };
+        const QImage kept = draw(true);
+        EXPECT_LE(difference(kept, draw(false)).maxChannel, 2);
+        // Both ends are there.
+        EXPECT_GT(quill::testing::alphaAt(kept, 150.5 - c.span * c.scale / 2 + 1, 60.5), 100);
+        EXPECT_GT(quill::testing::alphaAt(kept, 150.5 + c.span * c.scale / 2 - 1, 60.5), 100);
+    }
+    // Too large to keep, or not a wire at all: left to the shapes.
+    render(10, 10, [&](GraphicsContext& ctx) {
+        EXPECT_FALSE(cache.drawWire(1e7, 1e6, ctx));
+        EXPECT_FALSE(cache.drawWire(std::numeric_limits<double>::quiet_NaN(), 20, ctx));
+    });
 }
 
 TEST(DecorationPictureCache, KeepsToItsBudgetAndRefusesTurnedContexts) {

@@ -128,6 +128,7 @@ std::optional<DecorationPictureCache::Placement> DecorationPictureCache::place(d
     return Placement{deviceScale,
                      pixelRatio,
                      {qx, qy},
+                     {t.tx - user.tx * pixelRatio, t.ty - user.ty * pixelRatio},
                      static_cast<int>((qx - std::floor(qx)) * phases),
                      static_cast<int>((qy - std::floor(qy)) * phases),
                      user};
@@ -140,7 +141,8 @@ void DecorationPictureCache::copy(const Entry& entry, const Placement& placement
     // pixel, so the image is copied, not resampled.
     context.concat({1 / user.a, 0, 0, 1 / user.a, -user.tx / user.a, -user.ty / user.a});
     context.scale(1 / placement.pixelRatio, 1 / placement.pixelRatio);
-    context.translate(placement.at.x - entry.anchor.x, placement.at.y - entry.anchor.y);
+    context.translate(placement.at.x - placement.base.x - entry.anchor.x,
+                      placement.at.y - placement.base.y - entry.anchor.y);
     context.drawImage(entry.image,
                       {0, 0, static_cast<double>(entry.image.width()), static_cast<double>(entry.image.height())});
 }
@@ -174,7 +176,7 @@ bool DecorationPictureCache::draw(const DecorationItem& item, double scale, doub
     // Back to device pixels, then turned about the anchor and onto it.
     context.concat({1 / user.a, 0, 0, 1 / user.a, -user.tx / user.a, -user.ty / user.a});
     context.scale(1 / placement->pixelRatio, 1 / placement->pixelRatio);
-    context.translate(q.x, q.y);
+    context.translate(q.x - placement->base.x, q.y - placement->base.y);
     context.rotate(sway);
     context.translate(-entry.anchor.x, -entry.anchor.y);
     context.drawImage(entry.image,

@@ -70,7 +70,8 @@ private:
     struct Placement {
         double deviceScale;
         double pixelRatio;
-        Point at;  // the origin in device pixels, to a quarter pixel
+        Point at;    // the origin in device pixels, to a quarter pixel
+        Point base;  // where the painter's own space starts in device pixels (a child widget's offset)
         int phaseX, phaseY;
         AffineTransform user;
     };

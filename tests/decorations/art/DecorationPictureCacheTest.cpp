@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
 #include <limits>
 
 #include "decorations/ChristmasLightLayout.h"
@@ -171,6 +172,31 @@ TEST(DecorationPictureCache, TrimmingsMakeTheirOwnPictures) {
     bare.treeLights = bare.treeBaubles = bare.treeStar = false;
     EXPECT_NE(kept(cache, dressed, {120, 220}, 1, 0), kept(cache, bare, {120, 220}, 1, 0));
     EXPECT_EQ(kept(cache, bare, {120, 220}, 1, 0), kept(cache, bare, {120, 220}, 1, 0));
+}
+
+TEST(DecorationPictureCache, PicturesLandWhereTheyShouldInsideAnOffsetPainter) {
+    // A child widget paints into its window's image with the painter's own origin moved: the kept
+    // picture lands where the same move made by the drawing itself puts it, still or turned.
+    DecorationPictureCache cache;
+    const DecorationItem gift{.kind = DecorationKind::gift};
+    for (const double sway : {0.0, 0.05}) {
+        const auto draw = [&](bool movedPainter) {
+            QImage image(240, 240, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (movedPainter) {
+                painter.setViewport(30, 20, 240, 240);
+                painter.setWindow(0, 0, 240, 240);
+            }
+            GraphicsContext ctx(painter);
+            if (!movedPainter) ctx.translate(30, 20);
+            ctx.translate(60.25, 100.5);
+            EXPECT_TRUE(cache.draw(gift, 1, sway, ctx));
+            return image;
+        };
+        SCOPED_TRACE(sway);
+        EXPECT_LE(difference(draw(true), draw(false)).maxChannel, 1);
+    }
 }
 
 TEST(DecorationPictureCache, HighDensitySurfacesGetPicturesAtTheirOwnPixels) {

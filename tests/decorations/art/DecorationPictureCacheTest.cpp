@@ -60,7 +60,9 @@ TEST(DecorationPictureCache, TurnedPicturesBlendedByHandMatchThePainter) {
     DecorationPictureCache cache;
     for (const DecorationKind kind : {DecorationKind::tree, DecorationKind::gift, DecorationKind::candyCane}) {
         const DecorationItem item{.kind = kind};
-        for (const auto& [sway, opacity] : {std::pair{0.035, 1.0}, {-0.02, 0.8}, {0.3, 1.0}, {-2.5, 0.5}}) {
+        for (const auto& [turn, alpha] : {std::pair{0.035, 1.0}, {-0.02, 0.8}, {0.3, 1.0}, {-2.5, 0.5}}) {
+            // Copies: lambdas may not capture structured bindings before C++20 compilers catch up.
+            const double sway = turn, opacity = alpha;
             SCOPED_TRACE(::testing::Message() << rawValue(kind) << " turned " << sway << " at " << opacity);
             const auto draw = [&](bool byHand) {
                 return render(240, 240, [&](GraphicsContext& ctx) {

@@ -29,15 +29,6 @@ namespace {
 constexpr int sectionSpacing = 12;
 constexpr int blockSpacing = 9;
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    SettingsStyle::apply(label, SettingsStyle::Text::caption);
-    SettingsStyle::makeSecondary(label);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QHBoxLayout* row(QWidget* parent = nullptr) {
     auto* layout = parent ? new QHBoxLayout(parent) : new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -160,7 +151,7 @@ ChristmasSection::ChristmasSection(Preferences& preferences, SettingsState& stat
     toolRow->addStretch();
     vehicle->addLayout(toolRow);
     auto* statusRow = row();
-    vehicleMessage_ = caption(QString(), vehicleRows_);
+    vehicleMessage_ = SettingsStyle::caption(QString(), vehicleRows_);
     reset_ = commandButton(QStringLiteral("Reset Vehicle"), ChristmasAction::resetVehicle());
     statusRow->addWidget(vehicleMessage_, 1);
     statusRow->addWidget(reset_);
@@ -174,9 +165,10 @@ ChristmasSection::ChristmasSection(Preferences& preferences, SettingsState& stat
     dockHint_ = new QWidget(block_);
     auto* hint = new QVBoxLayout(dockHint_);
     hint->setContentsMargins(0, 0, 0, 0);
-    hint->addWidget(caption(QStringLiteral("If the visible Dock can’t be located, you can allow Quillmere to read its "
-                                           "position through Accessibility."),
-                            dockHint_));
+    hint->addWidget(SettingsStyle::caption(
+        QStringLiteral("If the visible Dock can’t be located, you can allow Quillmere to read its "
+                       "position through Accessibility."),
+        dockHint_));
     auto* detect = new QPushButton(QStringLiteral("Enable Dock Detection"), dockHint_);
     connect(detect, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.requestDockDetection) callbacks_.requestDockDetection();
@@ -215,9 +207,9 @@ ChristmasSection::ChristmasSection(Preferences& preferences, SettingsState& stat
     visitorLayout->addStretch();
     column->addWidget(visitorRow_);
 
-    motionCaption_ = caption(QStringLiteral("Character walks are paused with Reduce Motion."), this);
+    motionCaption_ = SettingsStyle::caption(QStringLiteral("Character walks are paused with Reduce Motion."), this);
     column->addWidget(motionCaption_);
-    message_ = caption(defaultMessage(), this);
+    message_ = SettingsStyle::caption(defaultMessage(), this);
     message_->setObjectName(QStringLiteral("christmas-message"));
     column->addWidget(message_);
     column->addStretch();

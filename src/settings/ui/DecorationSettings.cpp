@@ -25,15 +25,6 @@ namespace quill {
 
 namespace {
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    SettingsStyle::apply(label, SettingsStyle::Text::caption);
-    SettingsStyle::makeSecondary(label);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 // A group chip: the name on a capsule tinted with the accent while it is the chosen group.
 class Chip : public QAbstractButton {
 public:
@@ -116,8 +107,8 @@ DecorationSettings::DecorationSettings(Preferences& preferences, StudioSession& 
     titleFont.setWeight(QFont::DemiBold);
     title->setFont(titleFont);
     texts->addWidget(title);
-    texts->addWidget(
-        caption(QStringLiteral("Enable Edit Decorations to move and resize. Click a snowman to dress it."), this));
+    texts->addWidget(SettingsStyle::caption(
+        QStringLiteral("Enable Edit Decorations to move and resize. Click a snowman to dress it."), this));
     header->addLayout(texts, 1);
     christmasSwitch_ = new SwitchToggle(QString(), this);
     christmasSwitch_->setAccessibleName(QStringLiteral("Christmas Mode"));
@@ -169,7 +160,7 @@ DecorationSettings::DecorationSettings(Preferences& preferences, StudioSession& 
     column->addLayout(inspectorHost_);
 
     auto* actions = new QHBoxLayout;
-    count_ = caption(QString(), this);
+    count_ = SettingsStyle::caption(QString(), this);
     count_->setWordWrap(false);
     count_->setObjectName(QStringLiteral("decoration-count"));
     actions->addWidget(count_, 0, Qt::AlignVCenter);
@@ -186,13 +177,14 @@ DecorationSettings::DecorationSettings(Preferences& preferences, StudioSession& 
     actions->addWidget(clear_);
     column->addLayout(actions);
 
-    column->addWidget(caption(QStringLiteral("Arrange spaces items by their size, keeps lights near the top, and "
-                                             "avoids the Dock. Crowded areas stay unchanged."),
-                              this));
-    arrangementMessage_ = caption(QString(), this);
+    column->addWidget(
+        SettingsStyle::caption(QStringLiteral("Arrange spaces items by their size, keeps lights near the top, and "
+                                              "avoids the Dock. Crowded areas stay unchanged."),
+                               this));
+    arrangementMessage_ = SettingsStyle::caption(QString(), this);
     arrangementMessage_->setObjectName(QStringLiteral("arrangement-message"));
     column->addWidget(arrangementMessage_);
-    message_ = caption(QString(), this);
+    message_ = SettingsStyle::caption(QString(), this);
     message_->setObjectName(QStringLiteral("studio-message"));
     column->addWidget(message_);
     column->addStretch();

@@ -1,6 +1,7 @@
 #include "settings/ui/SettingsStyle.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
@@ -67,6 +68,15 @@ void makeSecondary(QWidget* widget) {
     p.setColor(QPalette::WindowText, secondaryText());
     p.setColor(QPalette::Text, secondaryText());
     widget->setPalette(p);
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    apply(label, Text::caption);
+    makeSecondary(label);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 }  // namespace quill::SettingsStyle

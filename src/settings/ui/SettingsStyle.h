@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace quill {
@@ -28,6 +30,8 @@ QColor secondaryText();
 QColor dimmedUnless(QColor color, bool enabled);
 // Gives the widget's text the secondary colour.
 void makeSecondary(QWidget* widget);
+// A wrapping caption in the secondary colour; its text is shown as plain text.
+QLabel* caption(const QString& text, QWidget* parent);
 
 }  // namespace SettingsStyle
 

@@ -61,15 +61,6 @@ QSpacerItem* gap(int size) { return new QSpacerItem(0, size, QSizePolicy::Minimu
 
 int sliderPosition(double value) { return static_cast<int>(std::lround(value * sliderSteps)); }
 
-QLabel* caption(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    SettingsStyle::apply(label, SettingsStyle::Text::caption);
-    SettingsStyle::makeSecondary(label);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 }  // namespace
 
 QString SnowSection::percentText(double value) {
@@ -159,11 +150,11 @@ SnowSection::SnowSection(Preferences& preferences, SettingsState& state, std::fu
 
     gustGap_ = gap(sectionSpacing);
     column->addItem(gustGap_);
-    gustCaption_ = caption(QStringLiteral("Automatic gusts start at 35% wind."), this);
+    gustCaption_ = SettingsStyle::caption(QStringLiteral("Automatic gusts start at 35% wind."), this);
     column->addWidget(gustCaption_);
     column->addItem(gap(sectionSpacing));
-    playCaption_ =
-        caption(QStringLiteral("Snow Play: roll and stack balls. Flick a loose ball at a snowman to break it."), this);
+    playCaption_ = SettingsStyle::caption(
+        QStringLiteral("Snow Play: roll and stack balls. Flick a loose ball at a snowman to break it."), this);
     column->addWidget(playCaption_);
     column->addStretch();
 

@@ -269,6 +269,19 @@ harness_need_tray_icon() {
     harness_wait_for "${1:-10}" harness_tray_icon || { echo "SKIP: no tray icon in the panel" >&2; exit 77; }
 }
 
+# Opens the tray menu with a click on the icon and picks its item number $1 (1 = the first) with
+# the keyboard, as a user can.
+harness_tray_menu_pick() {
+    local x y w h keys=()
+    read -r x y w h < <(harness_geometry "$(harness_tray_icon)")
+    xdotool mousemove $((x + w / 2)) $((y + h / 2))
+    sleep 0.2
+    xdotool click 1
+    sleep 0.6
+    for _ in $(seq 1 "$1"); do keys+=(Down); done
+    xdotool key "${keys[@]}" Return
+}
+
 harness_screenshot() { import -window root "$1"; }
 
 # Takes screenshots for up to $1 seconds until the share of near-white pixels in the rectangle

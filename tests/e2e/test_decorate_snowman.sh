@@ -18,13 +18,7 @@ harness_need_tray_icon
 harness_wait_white 30 $((x0 + 20)) $((y0 - 8)) 400 8 0.5 || harness_fail "no powder on the window"
 
 toggle_snow_play() {
-    local ix iy iw ih
-    read -r ix iy iw ih < <(harness_geometry "$(harness_tray_icon)")
-    xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
-    sleep 0.2
-    xdotool click 1
-    sleep 0.6
-    xdotool key Down Down Return  # "Snow Play"
+    harness_tray_menu_pick 2  # "Snow Play"
     sleep 0.5
 }
 # Rolls a ball from x along the edge for a distance; with a place given, lifts it straight up to

@@ -46,12 +46,7 @@ harness_need_tray_icon
 
 source "$(dirname "$0")/settings_a11y.sh"
 
-read -r x y w h < <(harness_geometry "$(harness_tray_icon)")
-xdotool mousemove $((x + w / 2)) $((y + h / 2))
-sleep 0.2
-xdotool click 1
-sleep 0.6
-xdotool key Down Down Down Down Down Return  # Pause Snow, Snow Play, Snow, Christmas, "Decorations…"
+harness_tray_menu_pick 5  # Pause Snow, Snow Play, Snow, Christmas, "Decorations…"
 harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || fail "Settings did not open from the tray"
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
 # Out of the decorations' way.

@@ -16,12 +16,7 @@ accent="47,111,222"
 secondary="138,143,152"
 
 harness_need_tray_icon
-read -r x y w h < <(harness_geometry "$(harness_tray_icon)")
-xdotool mousemove $((x + w / 2)) $((y + h / 2))
-sleep 0.2
-xdotool click 1
-sleep 0.6
-xdotool key Down Down Down Return  # "Pause Snow", "Snow Play", "Snow Settings…"
+harness_tray_menu_pick 3  # "Pause Snow", "Snow Play", "Snow Settings…"
 harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open from the tray menu"
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
 sleep 1

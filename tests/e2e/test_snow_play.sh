@@ -16,12 +16,7 @@ harness_need_tray_icon
 sleep 8
 
 # "Snow Play" is the status menu's second item.
-read -r ix iy iw ih < <(harness_geometry "$(harness_tray_icon)")
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
-sleep 0.2
-xdotool click 1
-sleep 0.6
-xdotool key Down Down Return
+harness_tray_menu_pick 2
 harness_wait_for 5 harness_window_exists --name '^Quillmere Snow Play$' || harness_fail "no Snow Play panel appeared"
 
 # Press in the powder just above the edge and roll to the right.

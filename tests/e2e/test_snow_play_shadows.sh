@@ -28,12 +28,7 @@ sleep 10
 # The band above the bed, where a panel's shadow would fall on the white backdrop.
 band() { harness_mean_color $((x0 + 20)) $((y0 - 30)) $((w - 40)) 18 | awk '{print $1 + $2 + $3}'; }
 off=$(band)
-read -r ix iy iw ih < <(harness_geometry "$(harness_tray_icon)")
-xdotool mousemove $((ix + iw / 2)) $((iy + ih / 2))
-sleep 0.2
-xdotool click 1
-sleep 0.6
-xdotool key Down Down Return  # "Snow Play"
+harness_tray_menu_pick 2  # "Snow Play"
 harness_wait_for 5 harness_window_exists --name '^Quillmere Snow Play$' || harness_fail "no Snow Play panel appeared"
 xdotool mousemove 10 10
 sleep 1.5

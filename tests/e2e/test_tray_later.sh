@@ -21,12 +21,7 @@ harness_wait_for 10 harness_tray_icon || harness_fail "the tray that came up lat
 sleep 1
 [ "$(harness_windows_named 'Quillmere Settings')" = "$settings" ] || harness_fail "Settings opened again for the tray"
 
-read -r x y w h < <(harness_geometry "$(harness_tray_icon)")
-xdotool mousemove $((x + w / 2)) $((y + h / 2))
-sleep 0.2
-xdotool click 1
-sleep 0.6
-xdotool key Down Return  # "Pause Snow"
+harness_tray_menu_pick 1  # "Pause Snow"
 harness_wait_snow_windows 0 5 || harness_fail "the docked icon's menu did not pause the snow"
 harness_quillmere_running || harness_fail "quillmere ended"
 echo "PASS"

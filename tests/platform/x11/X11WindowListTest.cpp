@@ -87,6 +87,41 @@ TEST_F(X11WindowListTest, ReadsAClientWindowWithoutAWindowManager) {
     EXPECT_FALSE(hasLogo(*after));
 }
 
+TEST_F(X11WindowListTest, AnUnchangedDesktopIsNotAskedAgainButAMovedWindowIsSeenAtOnce) {
+    ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60", "-name", "snowtest"}), 0);
+    X11WindowList list(server.display());
+    auto logoAt = [&](double x) {
+        return [x](const std::vector<WindowListEntry>& l) {
+            const WindowListEntry* logo = find(l, "XLogo");
+            return logo && logo->bounds.minX() == x;
+        };
+    };
+    ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, logoAt(40)));
+    // Once every listed window is watched, reads are answered without the server.
+    ASSERT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
+    const auto asked = list.serverReads();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(list.read(WindowListScope::allWindows, {0, 0}));
+    EXPECT_EQ(list.serverReads(), asked);
+
+    auto d = list.fetch();
+    ASSERT_TRUE(d);
+    std::string logoId;
+    for (const auto& w : d->windows) {
+        if (w.wmClassName == "XLogo") logoId = std::to_string(w.window);
+    }
+    ASSERT_FALSE(logoId.empty());
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));
+    // The move is reported by the server, well before the periodic recheck would find it.
+    const auto moved = std::chrono::steady_clock::now();
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() - moved < std::chrono::milliseconds(400)) {
+        auto entries = list.read(WindowListScope::onScreen, {0, 0});
+        seen = entries && logoAt(400)(*entries);
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(seen);
+}
+
 TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows) {
     if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
     ASSERT_GT(server.run({"openbox", "--sm-disable"}), 0);

@@ -97,13 +97,21 @@ std::shared_ptr<WindowGeometryWorker> WindowGeometryWorker::shared() {
 }
 
 std::unique_ptr<WindowGeometryReader> makeX11WindowReader(bool allWindows,
-                                                          WindowGeometryReader::PointerLocation pointer) {
+                                                          WindowGeometryReader::PointerLocation pointer,
+                                                          std::function<Point()> rootPointer) {
     // The reader owns both closures, so the cell never outlives it.
     auto reader = std::make_shared<const WindowGeometryReader*>(nullptr);
     auto worker = WindowGeometryWorker::shared();
     auto submit = [reader, worker, allWindows](WindowGeometryReader::Completion completion) {
         worker->submit(allWindows, (*reader)->worldOrigin(), std::move(completion));
     };
+    if (!pointer && rootPointer) {
+        pointer = [reader, rootPointer = std::move(rootPointer)]() -> Point {
+            const Point p = rootPointer();
+            const Point origin = (*reader)->worldOrigin();
+            return Point{p.x - origin.x, p.y - origin.y};
+        };
+    }
     if (!pointer) {
         // One main-thread connection serves the pointer queries of every reader.
         static std::weak_ptr<X11Pointer> sharedPointer;

@@ -32,9 +32,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// A reader whose reads run on the shared worker. Without pointer, the pointer is queried from the
-// X server over one main-thread connection that every such reader shares.
+// A reader whose reads run on the shared worker. Without pointer, the pointer comes from
+// rootPointer (in root coordinates) or, without that either, is queried from the X server over one
+// main-thread connection that every such reader shares.
 std::unique_ptr<WindowGeometryReader> makeX11WindowReader(bool allWindows,
-                                                          WindowGeometryReader::PointerLocation pointer = nullptr);
+                                                          WindowGeometryReader::PointerLocation pointer = nullptr,
+                                                          std::function<Point()> rootPointer = nullptr);
 
 }  // namespace quill

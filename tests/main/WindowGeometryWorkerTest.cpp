@@ -100,5 +100,19 @@ TEST_F(WindowGeometryWorkerTest, DestroyingTheWorkerDropsQueuedReads) {
     EXPECT_FALSE(answered) << "answers of a destroyed worker are never delivered";
 }
 
+TEST_F(WindowGeometryWorkerTest, AReaderTakesThePointerFromTheGivenSourceInWorldSpace) {
+    int asked = 0;
+    auto reader = makeX11WindowReader(false, nullptr, [&] {
+        ++asked;
+        return Point{300, 200};
+    });
+    reader->setWorldOrigin({100, 50});
+    reader->resume();
+    reader->request();
+    ASSERT_TRUE(processUntil([&] { return reader->latest.has_value(); }));
+    EXPECT_EQ(reader->latest->pointer, (Point{200, 150}));
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
 }  // namespace quill

@@ -15,8 +15,12 @@ class WindowGeometryWorker {
 public:
     using Read = std::function<std::optional<std::vector<WindowListEntry>>(bool allWindows, Point worldOrigin)>;
 
-    // Without read, the X server named by $DISPLAY is read.
+    // Without read, the X server named by $DISPLAY is read, and the connection is let go after
+    // `restAfter` seconds without a read (the server stops keeping reports of changes for it).
     explicit WindowGeometryWorker(Read read = nullptr);
+    // `rest` runs on the worker thread once a read has been followed by `restAfter` seconds without one.
+    WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter);
+    static constexpr double restAfter = 5;
     // Waits for a running read; queued reads are dropped with their completions.
     ~WindowGeometryWorker();
     WindowGeometryWorker(const WindowGeometryWorker&) = delete;

@@ -180,6 +180,8 @@ X11WindowList::~X11WindowList() = default;
 
 bool X11WindowList::isConnected() const { return connection_ && !connection_->broken(); }
 
+void X11WindowList::disconnect() { connection_.reset(); }
+
 bool X11WindowList::ensureConnected() {
     if (connection_ && !connection_->broken()) return true;
     connection_.reset();

@@ -35,6 +35,8 @@ public:
     std::optional<std::vector<WindowListEntry>> read(WindowListScope scope, Point worldOrigin);
 
     bool isConnected() const;
+    // Lets the connection go; the next read connects again.
+    void disconnect();
     // How many reads went to the server since the list was made.
     std::uint64_t serverReads() const { return serverReads_; }
 

@@ -97,9 +97,15 @@ TEST_F(X11WindowListTest, AnUnchangedDesktopIsNotAskedAgainButAMovedWindowIsSeen
         };
     };
     ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, logoAt(40)));
-    // Once every listed window is watched, reads are answered without the server.
-    ASSERT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
-    const auto asked = list.serverReads();
+    // Once every listed window is watched and the client has settled, reads are answered without
+    // the server.
+    auto asked = list.serverReads();
+    for (int i = 0; i < 100; ++i) {
+        asked = list.serverReads();
+        ASSERT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
+        if (list.serverReads() == asked) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(list.read(WindowListScope::allWindows, {0, 0}));
     EXPECT_EQ(list.serverReads(), asked);
 

@@ -20,7 +20,7 @@ namespace quill {
 class X11WindowList {
 public:
     // Catches what no event announces (a window deeper inside a frame moving, say).
-    static constexpr double recheckInterval = 1.0;
+    static constexpr double recheckInterval = 2.0;
 
     // An empty name connects to $DISPLAY. Nothing connects until the first read.
     explicit X11WindowList(std::string displayName = {});

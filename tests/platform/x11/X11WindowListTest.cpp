@@ -49,6 +49,17 @@ protected:
         return std::nullopt;
     }
 
+    // Whether a read shows pred soon after a change, well before the periodic recheck would.
+    static bool seenSoon(X11WindowList& list, const std::function<bool(const std::vector<WindowListEntry>&)>& pred) {
+        const auto changed = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - changed < std::chrono::milliseconds(400)) {
+            auto entries = list.read(WindowListScope::onScreen, {0, 0});
+            if (entries && pred(*entries)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     static const WindowListEntry* find(const std::vector<WindowListEntry>& list, const std::string& owner) {
         for (const auto& e : list) {
             if (e.ownerName == owner) return &e;
@@ -117,15 +128,7 @@ TEST_F(X11WindowListTest, AnUnchangedDesktopIsNotAskedAgainButAMovedWindowIsSeen
     }
     ASSERT_FALSE(logoId.empty());
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));
-    // The move is reported by the server, well before the periodic recheck would find it.
-    const auto moved = std::chrono::steady_clock::now();
-    bool seen = false;
-    while (!seen && std::chrono::steady_clock::now() - moved < std::chrono::milliseconds(400)) {
-        auto entries = list.read(WindowListScope::onScreen, {0, 0});
-        seen = entries && logoAt(400)(*entries);
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(seen);
+    EXPECT_TRUE(seenSoon(list, logoAt(400)));
 }
 
 TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows) {
@@ -180,7 +183,13 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
         };
     };
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(logoId)})));
-    EXPECT_TRUE(readUntil(list, WindowListScope::onScreen, frontMost(logoId)));
+    EXPECT_TRUE(seenSoon(list, frontMost(logoId)));
+    // The window manager moves the frame: the list follows at once.
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", std::to_string(logoId), "600", "400"})));
+    EXPECT_TRUE(seenSoon(list, [&](const auto& l) {
+        const auto* moved = find(l, "XLogo");
+        return moved && moved->bounds.minX() == 600 && moved->bounds.minY() == 400;
+    }));
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(clockId)})));
     EXPECT_TRUE(readUntil(list, WindowListScope::onScreen, frontMost(clockId)));
 

@@ -261,6 +261,11 @@ public:
     bool reduceMotion() override { return reduceMotion_.isOn(); }
     bool canShowTranslucentWindows() override { return compositor_.isActive(); }
     PointerState pointer() override {
+        // A frame asks several times (its own step, the window read it requests): one round trip to
+        // the server serves them all. Well under a frame at the held rate, so frames never share.
+        const double t = mediaTime();
+        if (lastAt_ && t >= *lastAt_ && t - *lastAt_ < 0.004) return last_;
+        lastAt_ = t;
         // The server's answer holds the buttons pressed in every application, not only in ours.
         if (auto state = pointer_.query()) {
             last_ = *state;
@@ -279,7 +284,7 @@ public:
         return std::make_unique<QtInputPanel>(frame, std::move(handlers));
     }
     std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
-        return makeX11WindowReader(allWindows);
+        return makeX11WindowReader(allWindows, nullptr, [this] { return pointer().location; });
     }
     std::optional<std::vector<WindowListEntry>> onScreenWindowInfo() override {
         // Rare (a picker opening): a connection of its own keeps the read off the worker's queue.
@@ -330,6 +335,7 @@ public:
 private:
     X11Pointer pointer_;
     PointerState last_;
+    std::optional<double> lastAt_;
     ReduceMotion reduceMotion_;
     CompositorWatch compositor_;
     ScreenWatcher screenWatcher_;

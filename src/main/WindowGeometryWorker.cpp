@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,6 +21,8 @@ struct WindowGeometryWorker::State {
     };
 
     Read read;
+    std::function<void()> rest;
+    std::chrono::duration<double> restAfter{WindowGeometryWorker::restAfter};
     // Lives on the creating thread; answers are posted to it.
     std::unique_ptr<QObject> mainContext = std::make_unique<QObject>();
     std::mutex mutex;
@@ -29,15 +32,27 @@ struct WindowGeometryWorker::State {
     std::thread thread;
 
     void run() {
+        bool rested = true;  // nothing read yet
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(mutex);
-                wake.wait(lock, [&] { return stopping || !jobs.empty(); });
+                const auto due = [&] { return stopping || !jobs.empty(); };
+                if (rest && !rested) {
+                    if (!wake.wait_for(lock, restAfter, due)) {
+                        rested = true;
+                        lock.unlock();
+                        rest();
+                        continue;
+                    }
+                } else {
+                    wake.wait(lock, due);
+                }
                 if (stopping) return;
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
+            rested = false;
             WindowGeometryReading reading;
             reading.capturedAt = systemUptime();
             try {
@@ -55,15 +70,21 @@ struct WindowGeometryWorker::State {
     }
 };
 
-WindowGeometryWorker::WindowGeometryWorker(Read read) : state_(std::make_unique<State>()) {
+WindowGeometryWorker::WindowGeometryWorker(Read read) : WindowGeometryWorker(std::move(read), nullptr, restAfter) {}
+
+WindowGeometryWorker::WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter)
+    : state_(std::make_unique<State>()) {
     if (!read) {
         // Made and used on the worker thread only; reconnects by itself after an error.
         auto list = std::make_shared<X11WindowList>();
         read = [list](bool allWindows, Point origin) {
             return list->read(allWindows ? WindowListScope::allWindows : WindowListScope::onScreen, origin);
         };
+        if (!rest) rest = [list] { list->disconnect(); };
     }
     state_->read = std::move(read);
+    state_->rest = std::move(rest);
+    state_->restAfter = std::chrono::duration<double>(restAfter);
     state_->thread = std::thread([s = state_.get()] { s->run(); });
 }
 
@@ -97,13 +118,21 @@ std::shared_ptr<WindowGeometryWorker> WindowGeometryWorker::shared() {
 }
 
 std::unique_ptr<WindowGeometryReader> makeX11WindowReader(bool allWindows,
-                                                          WindowGeometryReader::PointerLocation pointer) {
+                                                          WindowGeometryReader::PointerLocation pointer,
+                                                          std::function<Point()> rootPointer) {
     // The reader owns both closures, so the cell never outlives it.
     auto reader = std::make_shared<const WindowGeometryReader*>(nullptr);
     auto worker = WindowGeometryWorker::shared();
     auto submit = [reader, worker, allWindows](WindowGeometryReader::Completion completion) {
         worker->submit(allWindows, (*reader)->worldOrigin(), std::move(completion));
     };
+    if (!pointer && rootPointer) {
+        pointer = [reader, rootPointer = std::move(rootPointer)]() -> Point {
+            const Point p = rootPointer();
+            const Point origin = (*reader)->worldOrigin();
+            return Point{p.x - origin.x, p.y - origin.y};
+        };
+    }
     if (!pointer) {
         // One main-thread connection serves the pointer queries of every reader.
         static std::weak_ptr<X11Pointer> sharedPointer;

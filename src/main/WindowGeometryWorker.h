@@ -15,8 +15,12 @@ class WindowGeometryWorker {
 public:
     using Read = std::function<std::optional<std::vector<WindowListEntry>>(bool allWindows, Point worldOrigin)>;
 
-    // Without read, the X server named by $DISPLAY is read.
+    // Without read, the X server named by $DISPLAY is read, and the connection is let go after
+    // `restAfter` seconds without a read (the server stops keeping reports of changes for it).
     explicit WindowGeometryWorker(Read read = nullptr);
+    // `rest` runs on the worker thread once a read has been followed by `restAfter` seconds without one.
+    WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter);
+    static constexpr double restAfter = 5;
     // Waits for a running read; queued reads are dropped with their completions.
     ~WindowGeometryWorker();
     WindowGeometryWorker(const WindowGeometryWorker&) = delete;
@@ -32,9 +36,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// A reader whose reads run on the shared worker. Without pointer, the pointer is queried from the
-// X server over one main-thread connection that every such reader shares.
+// A reader whose reads run on the shared worker. Without pointer, the pointer comes from
+// rootPointer (in root coordinates) or, without that either, is queried from the X server over one
+// main-thread connection that every such reader shares.
 std::unique_ptr<WindowGeometryReader> makeX11WindowReader(bool allWindows,
-                                                          WindowGeometryReader::PointerLocation pointer = nullptr);
+                                                          WindowGeometryReader::PointerLocation pointer = nullptr,
+                                                          std::function<Point()> rootPointer = nullptr);
 
 }  // namespace quill

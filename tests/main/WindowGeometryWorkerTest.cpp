@@ -100,5 +100,41 @@ TEST_F(WindowGeometryWorkerTest, DestroyingTheWorkerDropsQueuedReads) {
     EXPECT_FALSE(answered) << "answers of a destroyed worker are never delivered";
 }
 
+TEST_F(WindowGeometryWorkerTest, RestsOnceAfterReadsStopAndNotBeforeTheFirstRead) {
+    std::atomic<int> reads{0};
+    std::atomic<int> rests{0};
+    WindowGeometryWorker worker(
+        [&](bool, Point) -> std::optional<std::vector<WindowListEntry>> {
+            ++reads;
+            return std::vector<WindowListEntry>{};
+        },
+        [&] { ++rests; }, 0.02);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(rests.load(), 0) << "nothing was read, so nothing is held";
+
+    for (int round = 1; round <= 2; ++round) {
+        bool answered = false;
+        worker.submit(false, {}, [&](WindowGeometryReading) { answered = true; });
+        ASSERT_TRUE(processUntil([&] { return answered && rests.load() == round; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(rests.load(), round) << "one rest per pause in the reads";
+    }
+    EXPECT_EQ(reads.load(), 2);
+}
+
+TEST_F(WindowGeometryWorkerTest, AReaderTakesThePointerFromTheGivenSourceInWorldSpace) {
+    int asked = 0;
+    auto reader = makeX11WindowReader(false, nullptr, [&] {
+        ++asked;
+        return Point{300, 200};
+    });
+    reader->setWorldOrigin({100, 50});
+    reader->resume();
+    reader->request();
+    ASSERT_TRUE(processUntil([&] { return reader->latest.has_value(); }));
+    EXPECT_EQ(reader->latest->pointer, (Point{200, 150}));
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace
 }  // namespace quill

@@ -5,6 +5,9 @@
 #include <xcb/xcb.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <unordered_set>
 
 #include "platform/x11/X11.h"
 #include "platform/x11/X11AtomCache.h"
@@ -143,6 +146,13 @@ struct X11WindowList::Connection {
     std::optional<x11::AtomCache> atomCache;
     std::array<xcb_atom_t, propertyCount> atoms{};
     bool hasClientIds = false;
+    // The last list read from the server, and when; served again while nothing changes.
+    std::optional<X11DesktopProperties> last;
+    std::chrono::steady_clock::time_point lastAt;
+    // Windows whose changes the server reports to this connection.
+    std::unordered_set<xcb_window_t> watched;
+    // A window began to be watched after its properties were read: what changed in between is unknown.
+    bool recheck = true;
 
     ~Connection() {
         if (c) xcb_disconnect(c);
@@ -160,12 +170,17 @@ struct X11WindowList::Connection {
     std::optional<X11WindowProperties> collectWindow(const WindowRequests& requests, xcb_window_t& parent);
     void findTopLevels(std::vector<Ancestry>& reparented);
     void readFrames(const std::vector<Ancestry>& reparented, X11DesktopProperties& desktop);
+    // True when the server reported anything since the last call; the reports are consumed.
+    bool takeEvents();
+    void watch(const X11DesktopProperties& desktop, const std::vector<Ancestry>& reparented);
 };
 
 X11WindowList::X11WindowList(std::string displayName) : displayName_(std::move(displayName)) {}
 X11WindowList::~X11WindowList() = default;
 
 bool X11WindowList::isConnected() const { return connection_ && !connection_->broken(); }
+
+void X11WindowList::disconnect() { connection_.reset(); }
 
 bool X11WindowList::ensureConnected() {
     if (connection_ && !connection_->broken()) return true;
@@ -184,6 +199,10 @@ bool X11WindowList::ensureConnected() {
     if (res && res->present) versionCookie = xcb_res_query_version(conn->c, 1, 2);
     x11::AtomCache& cache = conn->atomCache.emplace(conn->c);
     if (!cache.intern(propertyNames) || !cache.intern(namedAtoms)) return false;
+    // The stacking list, the active window and the current desktop live on the root; frames are its
+    // children.
+    const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn->c, conn->root, XCB_CW_EVENT_MASK, &rootMask);
     for (int i = 0; i < propertyCount; ++i) conn->atoms[i] = cache.atom(propertyNames[i]);
     if (versionCookie) {
         auto v = reply<xcb_res_query_version_reply_t>(conn->c, *versionCookie, xcb_res_query_version_reply);
@@ -206,9 +225,21 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         return std::nullopt;
     }
     Connection& k = *connection_;
+    const bool changed = k.takeEvents();
+    if (k.broken()) {
+        connection_.reset();
+        return std::nullopt;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (k.last && !changed && !k.recheck && now - k.lastAt < std::chrono::duration<double>(recheckInterval)) {
+        return k.last;
+    }
+
+    ++serverReads_;
     std::optional<X11DesktopProperties> desktop = k.readRoot();
+    std::vector<Ancestry> reparented;
     if (desktop) {
-        std::vector<Ancestry> reparented = k.readWindows(*desktop);
+        reparented = k.readWindows(*desktop);
         k.findTopLevels(reparented);
         k.readFrames(reparented, *desktop);
     }
@@ -216,7 +247,37 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
         connection_.reset();
         return std::nullopt;
     }
+    k.watch(*desktop, reparented);
+    k.last = desktop;
+    k.lastAt = now;
     return desktop;
+}
+
+bool X11WindowList::Connection::takeEvents() {
+    bool any = false;
+    // Errors of the watch requests (a window gone before it was watched) count as changes too.
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        any = true;
+        std::free(event);
+    }
+    return any;
+}
+
+void X11WindowList::Connection::watch(const X11DesktopProperties& desktop, const std::vector<Ancestry>& reparented) {
+    std::unordered_set<xcb_window_t> now;
+    for (const auto& w : desktop.windows) now.insert(w.window);
+    for (const auto& r : reparented) {
+        if (r.topLevel != XCB_NONE) now.insert(r.topLevel);
+    }
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    recheck = false;
+    for (xcb_window_t w : now) {
+        if (watched.count(w)) continue;
+        xcb_change_window_attributes(c, w, XCB_CW_EVENT_MASK, &mask);
+        recheck = true;
+    }
+    if (recheck) xcb_flush(c);
+    watched = std::move(now);
 }
 
 // Rounds 1 and 2: the root's view of the desktop and whether a window manager keeps its list.

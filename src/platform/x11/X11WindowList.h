@@ -14,9 +14,14 @@ namespace quill {
 
 // Reads the desktop's window list over its own X connection. Not thread-safe: one thread uses an
 // instance at a time. Every read sends all of its requests before it waits for the first reply,
-// so a read costs a handful of round trips whatever the number of windows.
+// so a read costs a handful of round trips whatever the number of windows. The connection watches
+// the root and the listed windows: while the server reports no change, a read answers with the
+// last list without asking it, and asks again at the latest after `recheckInterval`.
 class X11WindowList {
 public:
+    // Catches what no event announces (a window deeper inside a frame moving, say).
+    static constexpr double recheckInterval = 2.0;
+
     // An empty name connects to $DISPLAY. Nothing connects until the first read.
     explicit X11WindowList(std::string displayName = {});
     ~X11WindowList();
@@ -30,6 +35,10 @@ public:
     std::optional<std::vector<WindowListEntry>> read(WindowListScope scope, Point worldOrigin);
 
     bool isConnected() const;
+    // Lets the connection go; the next read connects again.
+    void disconnect();
+    // How many reads went to the server since the list was made.
+    std::uint64_t serverReads() const { return serverReads_; }
 
 private:
     struct Connection;
@@ -37,6 +46,7 @@ private:
 
     std::string displayName_;
     std::unique_ptr<Connection> connection_;
+    std::uint64_t serverReads_ = 0;
 };
 
 }  // namespace quill

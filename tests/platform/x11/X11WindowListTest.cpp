@@ -49,6 +49,17 @@ protected:
         return std::nullopt;
     }
 
+    // Whether a read shows pred soon after a change, well before the periodic recheck would.
+    static bool seenSoon(X11WindowList& list, const std::function<bool(const std::vector<WindowListEntry>&)>& pred) {
+        const auto changed = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - changed < std::chrono::milliseconds(400)) {
+            auto entries = list.read(WindowListScope::onScreen, {0, 0});
+            if (entries && pred(*entries)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     static const WindowListEntry* find(const std::vector<WindowListEntry>& list, const std::string& owner) {
         for (const auto& e : list) {
             if (e.ownerName == owner) return &e;
@@ -85,6 +96,39 @@ TEST_F(X11WindowListTest, ReadsAClientWindowWithoutAWindowManager) {
     auto after = readUntil(list, WindowListScope::allWindows, [&](const auto& l) { return !hasLogo(l); });
     ASSERT_TRUE(after);
     EXPECT_FALSE(hasLogo(*after));
+}
+
+TEST_F(X11WindowListTest, AnUnchangedDesktopIsNotAskedAgainButAMovedWindowIsSeenAtOnce) {
+    ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60", "-name", "snowtest"}), 0);
+    X11WindowList list(server.display());
+    auto logoAt = [&](double x) {
+        return [x](const std::vector<WindowListEntry>& l) {
+            const WindowListEntry* logo = find(l, "XLogo");
+            return logo && logo->bounds.minX() == x;
+        };
+    };
+    ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, logoAt(40)));
+    // Once every listed window is watched and the client has settled, reads are answered without
+    // the server.
+    auto asked = list.serverReads();
+    for (int i = 0; i < 100; ++i) {
+        asked = list.serverReads();
+        ASSERT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));
+        if (list.serverReads() == asked) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(list.read(WindowListScope::allWindows, {0, 0}));
+    EXPECT_EQ(list.serverReads(), asked);
+
+    auto d = list.fetch();
+    ASSERT_TRUE(d);
+    std::string logoId;
+    for (const auto& w : d->windows) {
+        if (w.wmClassName == "XLogo") logoId = std::to_string(w.window);
+    }
+    ASSERT_FALSE(logoId.empty());
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));
+    EXPECT_TRUE(seenSoon(list, logoAt(400)));
 }
 
 TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows) {
@@ -139,7 +183,13 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
         };
     };
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(logoId)})));
-    EXPECT_TRUE(readUntil(list, WindowListScope::onScreen, frontMost(logoId)));
+    EXPECT_TRUE(seenSoon(list, frontMost(logoId)));
+    // The window manager moves the frame: the list follows at once.
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", std::to_string(logoId), "600", "400"})));
+    EXPECT_TRUE(seenSoon(list, [&](const auto& l) {
+        const auto* moved = find(l, "XLogo");
+        return moved && moved->bounds.minX() == 600 && moved->bounds.minY() == 400;
+    }));
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(clockId)})));
     EXPECT_TRUE(readUntil(list, WindowListScope::onScreen, frontMost(clockId)));
 

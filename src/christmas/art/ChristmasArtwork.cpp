@@ -22,6 +22,29 @@ constexpr double pi = std::numbers::pi;
 
 using namespace ChristmasShapes;
 
+Rect offset(const Rect& r, Point p) { return {r.minX() + p.x, r.minY() + p.y, r.width(), r.height()}; }
+
+// A thrown bulb's place within a pixel is kept to this fraction of a pixel.
+constexpr int bulbPhases = 8;
+// Reaches past the outer glow from any place within the bulb's own pixel.
+constexpr int bulbReach = 18;
+
+// The coverage of a thrown bulb's ovals for each place of its point within a pixel, recorded once a
+// thread: the same few ovals land on every bulb of every string, so each is blended from its
+// coverage instead of being worked out again.
+const CoverageMask& thrownBulbCoverage(std::size_t oval, int phaseX, int phaseY) {
+    constexpr std::size_t perOval = bulbPhases * bulbPhases;
+    thread_local std::array<std::optional<CoverageMask>, std::tuple_size_v<decltype(thrownBulbShape)> * perOval> masks;
+    std::optional<CoverageMask>& mask = masks[oval * perOval + static_cast<std::size_t>(phaseY * bulbPhases + phaseX)];
+    if (!mask) {
+        const Rect r = offset(thrownBulbShape[oval], {double(phaseX) / bulbPhases, double(phaseY) / bulbPhases});
+        mask = PixelRaster::recordCoverage(bulbReach, [&](const PixelSurface& s) {
+            PixelRaster::fillEllipse(s, {r.width() / 2, 0, 0, r.height() / 2, r.midX(), r.midY()}, white);
+        });
+    }
+    return *mask;
+}
+
 // The light string on its way from Santa's hand to its place below the display's top.
 void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     const Rect& D = d.display;
@@ -44,10 +67,6 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     // A string spans most of a screen: through the painter its long thin shapes cost milliseconds a
     // frame, so they are written straight into the pixels where the context allows it.
     const std::optional<PixelSurface> surface = context.pixelSurface();
-    const auto oval = [&](const Rect& r, const Rgba& color) {
-        if (!surface) return ellipse(r, color, context);
-        PixelRaster::fillEllipse(*surface, {r.width() / 2, 0, 0, r.height() / 2, r.midX(), r.midY()}, color);
-    };
 
     const Rgba wireColor{0.15, 0.34, 0.29, 0.94};
     std::array<Point, 25> wire;
@@ -64,15 +83,16 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     for (int i = 0; i < n; ++i) {
         const double t = (i + 1.0) / (n + 1);
         const Point P = at(t);
-        const Rgba color = ChristmasLightLayout::colors[ChristmasLightLayout::paletteIndex(i, n)];
+        const int color = ChristmasLightLayout::paletteIndex(i, n);
         // Left to right: the last bulb lights 0.48 s after the first.
         const double g = smoothstep(std::clamp((d.age - ChristmasDelivery::lightsReady - 0.48 * t) / 0.18, 0.0, 1.0));
-        if (g > 0) {
-            oval({P.x - 9, P.y - 3, 18, 19}, withAlpha(color, 0.16 * g));
-            oval({P.x - 6, P.y - 1, 12, 14}, withAlpha(color, 0.23 * g));
+        if (surface) {
+            thrownBulb(*surface, P, color, g);
+            continue;
         }
-        oval({P.x - 3.5, P.y + 1, 7, 10}, withAlpha(color, 0.42 + 0.58 * g));
-        if (g > 0) oval({P.x - 1.5, P.y + 2.5, 2.5, 4}, withAlpha(white, 0.75 * g));
+        const auto ovals = thrownBulbOvals(color, g);
+        for (std::size_t k = 0; k < ovals.size(); ++k)
+            if (ovals[k].alpha > 0) ellipse(offset(thrownBulbShape[k], P), ovals[k], context);
     }
 }
 
@@ -107,6 +127,36 @@ void drawPresent(const ChristmasDelivery& d, Point L, GraphicsContext& context) 
     ellipse({-7, -25, 8, 5}, gold, context);
     ellipse({0, -25, 8, 5}, gold, context);
 }
+
+}  // namespace
+
+std::array<Rgba, 4> thrownBulbOvals(int color, double glow) {
+    const Rgba& c = ChristmasLightLayout::colors[static_cast<std::size_t>(color)];
+    const double g = glow > 0 ? glow : 0;
+    return {withAlpha(c, 0.16 * g), withAlpha(c, 0.23 * g), withAlpha(c, 0.42 + 0.58 * g), withAlpha(white, 0.75 * g)};
+}
+
+void thrownBulb(const PixelSurface& surface, Point at, int color, double glow) {
+    const auto ovals = thrownBulbOvals(color, glow);
+    const double qx = std::round((at.x + surface.dx) * bulbPhases);
+    const double qy = std::round((at.y + surface.dy) * bulbPhases);
+    // Far off the surface (or not a number): nothing of it could show.
+    if (!(std::abs(qx) < 1e9 && std::abs(qy) < 1e9)) return;
+    const double px = std::floor(qx / bulbPhases);
+    const double py = std::floor(qy / bulbPhases);
+    const int x = static_cast<int>(px);
+    const int y = static_cast<int>(py);
+    if (x + bulbReach < surface.x0 || x - bulbReach >= surface.x1 || y + bulbReach < surface.y0 ||
+        y - bulbReach >= surface.y1)
+        return;
+    const int phaseX = static_cast<int>(qx - px * bulbPhases);
+    const int phaseY = static_cast<int>(qy - py * bulbPhases);
+    for (std::size_t k = 0; k < ovals.size(); ++k) {
+        if (ovals[k].alpha > 0) PixelRaster::fillMask(surface, thrownBulbCoverage(k, phaseX, phaseY), x, y, ovals[k]);
+    }
+}
+
+namespace {
 
 // Santa throws while a delivery on the flight's own display is within a frame of the flight's
 // age and in the throw's window.

@@ -9,6 +9,7 @@
 #include "decorations/ChristmasLightLayout.h"
 #include "platform/gfx/Gradient.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelRaster.h"
 #include "platform/gfx/RenderedImage.h"
 
 using namespace quill;
@@ -198,4 +199,48 @@ TEST(ChristmasArtwork, PresentRestsFallsOrHidesByState) {
     const QImage falling = delivery(d, L);
     EXPECT_FALSE(blank(falling, {0, 0, 400, 250}));
     EXPECT_TRUE(blank(falling, {0, 250, 400, 50}));
+}
+
+TEST(ChristmasArtwork, KeptBulbsMatchTheirOvalsDrawnExactly) {
+    // Each bulb is blended from coverage kept per eighth of a pixel: at such a place it matches its
+    // ovals drawn one by one within rounding; elsewhere it is off by at most a sixteenth of a pixel.
+    struct Case {
+        Point at;
+        int color;
+        double glow;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {{20, 20}, 0, 0, 2},         {{20.125, 31.5}, 1, 1, 2}, {{33.875, 17.25}, 2, 0.4, 2},
+        {{21.3, 24.71}, 3, 0.8, 16}, {{-5.5, 3.2}, 0, 1, 16},  // half of it off the surface
+    };
+    constexpr int side = 64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.at.x) + ", " + ::testing::PrintToString(c.at.y));
+        std::vector<std::uint32_t> kept(side * side, 0), exact(side * side, 0);
+        // A surface whose user space is moved, with a clip narrower than its pixels.
+        const auto surface = [&](std::vector<std::uint32_t>& pixels) {
+            return PixelSurface{pixels.data(), side, 2, 0, side - 3, side, 4.5, -1.25, 0.9};
+        };
+        ChristmasArtwork::thrownBulb(surface(kept), c.at, c.color, c.glow);
+        const auto colors = ChristmasArtwork::thrownBulbOvals(c.color, c.glow);
+        for (std::size_t k = 0; k < colors.size(); ++k) {
+            if (colors[k].alpha <= 0) continue;
+            const Rect r = ChristmasArtwork::thrownBulbShape[k];
+            PixelRaster::fillEllipse(
+                surface(exact), {r.width() / 2, 0, 0, r.height() / 2, c.at.x + r.midX(), c.at.y + r.midY()}, colors[k]);
+        }
+        int worst = 0;
+        double keptAlpha = 0, exactAlpha = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int(kept[i] >> shift & 255) - int(exact[i] >> shift & 255)));
+            keptAlpha += kept[i] >> 24;
+            exactAlpha += exact[i] >> 24;
+        }
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_GT(exactAlpha, 0);
+        EXPECT_NEAR(keptAlpha, exactAlpha, 0.01 * exactAlpha);
+        EXPECT_EQ(kept[side * 2 + 1], 0u);  // left of the clip
+    }
 }

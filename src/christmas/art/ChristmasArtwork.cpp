@@ -1,5 +1,6 @@
 #include "christmas/art/ChristmasArtwork.h"
 
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "christmas/art/ChristmasShapes.h"
 #include "decorations/ChristmasLightLayout.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelBlend.h"
 #include "platform/gfx/PixelRaster.h"
 #include "snow/SnowScene.h"
 
@@ -126,6 +128,74 @@ void drawPresent(const ChristmasDelivery& d, Point L, GraphicsContext& context) 
     rounded({-2, -21, 4, 21}, gold, context);
     ellipse({-7, -25, 8, 5}, gold, context);
     ellipse({0, -25, 8, 5}, gold, context);
+}
+
+// The reindeer above its legs: the same for every stride.
+void reindeerBody(bool lead, GraphicsContext& context) {
+    ellipse({0, -5, 26, 12}, brown, context);
+    ellipse({4, 1, 18, 6}, cream, context);
+    const std::array<Point, 5> neck{{{17, 1}, {21, -11}, {26, -13}, {29, -5}, {24, 4}}};
+    fill(neck, brown, context);
+    ellipse({22, -14, 12, 8}, brown, context);
+    ellipse({30, -11, 6, 4}, cream, context);
+    ellipse({33, -12, 4, 4}, lead ? red : ink, context);
+    ellipse({28, -12, 2, 2}, ink, context);
+    const std::array<Point, 3> ear{{{24, -12}, {18, -17}, {25, -16}}};
+    fill(ear, brown, context);
+    const std::array<Point, 3> tail{{{2, -1}, {-5, -7}, {3, -5}}};
+    fill(tail, cream, context);
+    const std::array<Point, 3> antler1{{{23, -13}, {21, -21}, {25, -25}}};
+    const std::array<Point, 3> antler2{{{22, -18}, {17, -22}, {17, -25}}};
+    polyline(antler1, cream, 1.4, context);
+    polyline(antler2, cream, 1.4, context);
+    line({22, -7}, {26, -4}, burgundy, 2.3, context);
+}
+
+// Where the body paints around the reindeer's origin, grown for antialiasing.
+constexpr int bodyLeft = 8, bodyTop = 28, bodyWidth = 50, bodyHeight = 40;
+// The body's place within a pixel is kept to this fraction of a pixel.
+constexpr int bodyPhases = 4;
+
+// The body drawn once a thread for each nose and place within a pixel: a dozen shapes through the
+// painter cost a reindeer far more than copying their pixels.
+const QImage& keptReindeerBody(bool lead, int phaseX, int phaseY) {
+    thread_local std::array<QImage, 2 * bodyPhases * bodyPhases> pictures;
+    QImage& picture = pictures[static_cast<std::size_t>(((lead ? 1 : 0) * bodyPhases + phaseY) * bodyPhases + phaseX)];
+    if (picture.isNull()) {
+        picture = QImage(bodyWidth, bodyHeight, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        GraphicsContext context(picture);
+        context.translate(bodyLeft + double(phaseX) / bodyPhases, bodyTop + double(phaseY) / bodyPhases);
+        roundStrokes(context);
+        reindeerBody(lead, context);
+    }
+    return picture;
+}
+
+// Blends the kept body over the pixels with the reindeer's origin at the context's origin, to a
+// quarter pixel. False, drawing nothing, where the pixels are not handed out plainly.
+bool drawKeptReindeerBody(bool lead, GraphicsContext& context) {
+    const std::optional<PixelSurface> surface = context.pixelSurface();
+    if (!surface || surface->mask != nullptr || surface->alpha != 1 || surface->bits == nullptr) return false;
+    const double qx = std::round(surface->dx * bodyPhases);
+    const double qy = std::round(surface->dy * bodyPhases);
+    if (!(std::abs(qx) < 1e9 && std::abs(qy) < 1e9)) return false;
+    const double px = std::floor(qx / bodyPhases);
+    const double py = std::floor(qy / bodyPhases);
+    const QImage& picture =
+        keptReindeerBody(lead, static_cast<int>(qx - px * bodyPhases), static_cast<int>(qy - py * bodyPhases));
+    const long left = static_cast<long>(px) - bodyLeft;
+    const long top = static_cast<long>(py) - bodyTop;
+    const long x0 = std::max<long>(left, surface->x0), x1 = std::min<long>(left + bodyWidth, surface->x1);
+    const long y0 = std::max<long>(top, surface->y0), y1 = std::min<long>(top + bodyHeight, surface->y1);
+    for (long y = y0; y < y1; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(static_cast<int>(y - top)));
+        std::uint32_t* to = surface->bits + y * surface->stride;
+        for (long x = x0; x < x1; ++x) {
+            if (const std::uint32_t p = from[x - left]; p != 0) PixelRaster::overPacked(to[x], p);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -289,23 +359,7 @@ void reindeer(double stride, bool lead, GraphicsContext& context) {
         polyline(leg, i % 2 == 0 ? amber : brown, 2.4, context);
         ellipse({foot.x - 1, foot.y - 1, 3, 2}, ink, context);
     }
-    ellipse({0, -5, 26, 12}, brown, context);
-    ellipse({4, 1, 18, 6}, cream, context);
-    const std::array<Point, 5> neck{{{17, 1}, {21, -11}, {26, -13}, {29, -5}, {24, 4}}};
-    fill(neck, brown, context);
-    ellipse({22, -14, 12, 8}, brown, context);
-    ellipse({30, -11, 6, 4}, cream, context);
-    ellipse({33, -12, 4, 4}, lead ? red : ink, context);
-    ellipse({28, -12, 2, 2}, ink, context);
-    const std::array<Point, 3> ear{{{24, -12}, {18, -17}, {25, -16}}};
-    fill(ear, brown, context);
-    const std::array<Point, 3> tail{{{2, -1}, {-5, -7}, {3, -5}}};
-    fill(tail, cream, context);
-    const std::array<Point, 3> antler1{{{23, -13}, {21, -21}, {25, -25}}};
-    const std::array<Point, 3> antler2{{{22, -18}, {17, -22}, {17, -25}}};
-    polyline(antler1, cream, 1.4, context);
-    polyline(antler2, cream, 1.4, context);
-    line({22, -7}, {26, -4}, burgundy, 2.3, context);
+    if (!drawKeptReindeerBody(lead, context)) reindeerBody(lead, context);
 }
 
 }  // namespace quill::ChristmasArtwork

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPicture>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -242,5 +244,54 @@ TEST(ChristmasArtwork, KeptBulbsMatchTheirOvalsDrawnExactly) {
         EXPECT_GT(exactAlpha, 0);
         EXPECT_NEAR(keptAlpha, exactAlpha, 0.01 * exactAlpha);
         EXPECT_EQ(kept[side * 2 + 1], 0u);  // left of the clip
+    }
+}
+
+TEST(ChristmasArtwork, KeptReindeerMatchesItsShapesDrawnExactly) {
+    // Above its legs a reindeer is a kept picture per quarter pixel of its place: there it matches
+    // its shapes drawn one by one (recorded and played back through the painter) within rounding;
+    // elsewhere a thin antler's edge moves by up to an eighth of a pixel.
+    struct Case {
+        Point at;
+        bool lead;
+        int tolerance;
+    };
+    for (const Case c : {Case{{40, 40}, false, 2}, Case{{40.25, 41.75}, true, 2}, Case{{-3.5, 30.5}, false, 2},
+                         Case{{55.1, 38.6}, true, 64}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.at.x) + ", " + ::testing::PrintToString(c.at.y));
+        const auto draw = [&](GraphicsContext& ctx) {
+            ctx.translate(c.at.x, c.at.y);
+            ChristmasArtwork::reindeer(1.3, c.lead, ctx);
+        };
+        const QImage kept = quill::testing::render(100, 80, draw);
+        QPicture recorded;
+        {
+            GraphicsContext ctx(recorded);
+            draw(ctx);
+        }
+        QImage exact(100, 80, QImage::Format_ARGB32_Premultiplied);
+        exact.fill(Qt::transparent);
+        {
+            QPainter painter(&exact);
+            painter.drawPicture(0, 0, recorded);
+        }
+        // Premultiplied, as blended: a faint edge's own colour says little.
+        int worst = 0;
+        double keptAlpha = 0, exactAlpha = 0;
+        for (int y = 0; y < 80; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(kept.constScanLine(y));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(exact.constScanLine(y));
+            for (int x = 0; x < 100; ++x) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int d = std::abs(int(a[x] >> shift & 255) - int(b[x] >> shift & 255));
+                    worst = std::max(worst, d);
+                }
+                keptAlpha += a[x] >> 24;
+                exactAlpha += b[x] >> 24;
+            }
+        }
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_GT(exactAlpha, 0);
+        EXPECT_NEAR(keptAlpha, exactAlpha, 0.01 * exactAlpha);
     }
 }

@@ -151,43 +151,106 @@ void reindeerBody(bool lead, GraphicsContext& context) {
     line({22, -7}, {26, -4}, burgundy, 2.3, context);
 }
 
-// Where the body paints around the reindeer's origin, grown for antialiasing.
-constexpr int bodyLeft = 8, bodyTop = 28, bodyWidth = 50, bodyHeight = 40;
-// The body's place within a pixel is kept to this fraction of a pixel.
-constexpr int bodyPhases = 4;
+// The still parts of the flight, each kept as a picture.
+enum class Still { reindeer, leadReindeer, sleighBack, sleighFront };
+constexpr int stillCount = 4;
 
-// The body drawn once a thread for each nose and place within a pixel: a dozen shapes through the
-// painter cost a reindeer far more than copying their pixels.
-const QImage& keptReindeerBody(bool lead, int phaseX, int phaseY) {
-    thread_local std::array<QImage, 2 * bodyPhases * bodyPhases> pictures;
-    QImage& picture = pictures[static_cast<std::size_t>(((lead ? 1 : 0) * bodyPhases + phaseY) * bodyPhases + phaseX)];
+// Where a still part paints around its origin, grown for antialiasing: left and up of the origin,
+// then its size, in pixels.
+struct StillBox {
+    int left, top, width, height;
+};
+constexpr std::array<StillBox, stillCount> stillBoxes{
+    {{8, 28, 50, 40}, {8, 28, 50, 40}, {2, 44, 66, 70}, {2, 10, 80, 28}}};
+
+// The struts, the sack and Santa without his arm, over the runner.
+void sleighBack(GraphicsContext& context) {
+    line({16, 10}, {13, 22}, gold, 2, context);
+    line({55, 10}, {59, 22}, gold, 2, context);
+
+    // Sack.
+    ellipse({3, -20, 27, 24}, burgundy, context);
+    ellipse({8, -17, 17, 12}, red, context);
+    rounded({8, -21, 10, 10}, gold, context);
+    rounded({12, -21, 2, 10}, burgundy, context);
+
+    // Santa.
+    rounded({26, -19, 24, 24}, red, context);
+    ellipse({32, -31, 15, 15}, cream, context);
+    ellipse({42, -24, 8, 11}, white, context);
+    ellipse({37, -21, 12, 13}, white, context);
+    ellipse({45, -26, 2, 2}, ink, context);
+    const std::array<Point, 5> hat{{{30, -28}, {31, -36}, {23, -37}, {41, -40}, {47, -30}}};
+    fill(hat, burgundy, context);
+    rounded({30, -32, 18, 4}, white, context);
+    ellipse({20, -40, 6, 6}, frost, context);
+}
+
+// The sleigh's body, over Santa's arm.
+void sleighFront(GraphicsContext& context) {
+    const std::array<Point, 9> body{
+        {{3, -4}, {12, 2}, {56, 2}, {68, -6}, {74, -6}, {70, 7}, {62, 14}, {15, 14}, {7, 10}}};
+    fill(body, burgundy, context);
+    const std::array<Point, 7> panel{{{8, 1}, {17, 5}, {57, 5}, {68, -1}, {65, 8}, {58, 11}, {15, 11}}};
+    fill(panel, red, context);
+    const std::array<Point, 3> trim{{{10, 3}, {57, 5}, {69, -2}}};
+    polyline(trim, gold, 1.6, context);
+}
+
+void drawStill(Still still, GraphicsContext& context) {
+    switch (still) {
+        case Still::reindeer:
+        case Still::leadReindeer:
+            return reindeerBody(still == Still::leadReindeer, context);
+        case Still::sleighBack:
+            return sleighBack(context);
+        case Still::sleighFront:
+            return sleighFront(context);
+    }
+}
+
+// A still part's place within a pixel is kept to this fraction of a pixel.
+constexpr int stillPhases = 4;
+
+// Each still part drawn once a thread for each place within a pixel: a dozen shapes through the
+// painter cost far more than copying their pixels.
+const QImage& keptStill(Still still, int phaseX, int phaseY) {
+    thread_local std::array<QImage, stillCount * stillPhases * stillPhases> pictures;
+    QImage& picture =
+        pictures[static_cast<std::size_t>((static_cast<int>(still) * stillPhases + phaseY) * stillPhases + phaseX)];
     if (picture.isNull()) {
-        picture = QImage(bodyWidth, bodyHeight, QImage::Format_ARGB32_Premultiplied);
+        const StillBox& box = stillBoxes[static_cast<std::size_t>(still)];
+        picture = QImage(box.width, box.height, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::transparent);
         GraphicsContext context(picture);
-        context.translate(bodyLeft + double(phaseX) / bodyPhases, bodyTop + double(phaseY) / bodyPhases);
+        context.translate(box.left + double(phaseX) / stillPhases, box.top + double(phaseY) / stillPhases);
         roundStrokes(context);
-        reindeerBody(lead, context);
+        drawStill(still, context);
     }
     return picture;
 }
 
-// Blends the kept body over the pixels with the reindeer's origin at the context's origin, to a
-// quarter pixel. False, drawing nothing, where the pixels are not handed out plainly.
-bool drawKeptReindeerBody(bool lead, GraphicsContext& context) {
+// Draws a still part with its origin at the context's origin: blended from its kept picture, to a
+// quarter pixel, where the context hands out its pixels plainly, else shape by shape.
+void still(Still part, GraphicsContext& context) {
     const std::optional<PixelSurface> surface = context.pixelSurface();
-    if (!surface || surface->mask != nullptr || surface->alpha != 1 || surface->bits == nullptr) return false;
-    const double qx = std::round(surface->dx * bodyPhases);
-    const double qy = std::round(surface->dy * bodyPhases);
-    if (!(std::abs(qx) < 1e9 && std::abs(qy) < 1e9)) return false;
-    const double px = std::floor(qx / bodyPhases);
-    const double py = std::floor(qy / bodyPhases);
+    const double qx = surface ? std::round(surface->dx * stillPhases) : 0;
+    const double qy = surface ? std::round(surface->dy * stillPhases) : 0;
+    if (!surface || surface->mask != nullptr || surface->alpha != 1 || surface->bits == nullptr ||
+        !(std::abs(qx) < 1e9 && std::abs(qy) < 1e9)) {
+        GraphicsContext::StateGuard guard(context);
+        roundStrokes(context);
+        return drawStill(part, context);
+    }
+    const double px = std::floor(qx / stillPhases);
+    const double py = std::floor(qy / stillPhases);
     const QImage& picture =
-        keptReindeerBody(lead, static_cast<int>(qx - px * bodyPhases), static_cast<int>(qy - py * bodyPhases));
-    const long left = static_cast<long>(px) - bodyLeft;
-    const long top = static_cast<long>(py) - bodyTop;
-    const long x0 = std::max<long>(left, surface->x0), x1 = std::min<long>(left + bodyWidth, surface->x1);
-    const long y0 = std::max<long>(top, surface->y0), y1 = std::min<long>(top + bodyHeight, surface->y1);
+        keptStill(part, static_cast<int>(qx - px * stillPhases), static_cast<int>(qy - py * stillPhases));
+    const StillBox& box = stillBoxes[static_cast<std::size_t>(part)];
+    const long left = static_cast<long>(px) - box.left;
+    const long top = static_cast<long>(py) - box.top;
+    const long x0 = std::max<long>(left, surface->x0), x1 = std::min<long>(left + box.width, surface->x1);
+    const long y0 = std::max<long>(top, surface->y0), y1 = std::min<long>(top + box.height, surface->y1);
     for (long y = y0; y < y1; ++y) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(static_cast<int>(y - top)));
         std::uint32_t* to = surface->bits + y * surface->stride;
@@ -195,7 +258,6 @@ bool drawKeptReindeerBody(bool lead, GraphicsContext& context) {
             if (const std::uint32_t p = from[x - left]; p != 0) PixelRaster::overPacked(to[x], p);
         }
     }
-    return true;
 }
 
 }  // namespace
@@ -292,25 +354,7 @@ void sleigh(GraphicsContext& context, double phase, bool throwingLights) {
     context.quadCurveTo({77, 21}, {80, 13});
     context.strokePath();
     roundStrokes(context);
-    line({16, 10}, {13, 22}, gold, 2, context);
-    line({55, 10}, {59, 22}, gold, 2, context);
-
-    // Sack.
-    ellipse({3, -20, 27, 24}, burgundy, context);
-    ellipse({8, -17, 17, 12}, red, context);
-    rounded({8, -21, 10, 10}, gold, context);
-    rounded({12, -21, 2, 10}, burgundy, context);
-
-    // Santa.
-    rounded({26, -19, 24, 24}, red, context);
-    ellipse({32, -31, 15, 15}, cream, context);
-    ellipse({42, -24, 8, 11}, white, context);
-    ellipse({37, -21, 12, 13}, white, context);
-    ellipse({45, -26, 2, 2}, ink, context);
-    const std::array<Point, 5> hat{{{30, -28}, {31, -36}, {23, -37}, {41, -40}, {47, -30}}};
-    fill(hat, burgundy, context);
-    rounded({30, -32, 18, 4}, white, context);
-    ellipse({20, -40, 6, 6}, frost, context);
+    still(Still::sleighBack, context);
 
     // The throwing arm swings up and back down over 0.8 s.
     const double w = throwingLights ? 20 * std::sin(pi * (phase - 2.55) / 0.8) : 0;
@@ -323,14 +367,7 @@ void sleigh(GraphicsContext& context, double phase, bool throwingLights) {
         ellipse({61, a - 8, 4, 4}, gold, context);
     }
 
-    // Body.
-    const std::array<Point, 9> body{
-        {{3, -4}, {12, 2}, {56, 2}, {68, -6}, {74, -6}, {70, 7}, {62, 14}, {15, 14}, {7, 10}}};
-    fill(body, burgundy, context);
-    const std::array<Point, 7> panel{{{8, 1}, {17, 5}, {57, 5}, {68, -1}, {65, 8}, {58, 11}, {15, 11}}};
-    fill(panel, red, context);
-    const std::array<Point, 3> trim{{{10, 3}, {57, 5}, {69, -2}}};
-    polyline(trim, gold, 1.6, context);
+    still(Still::sleighFront, context);
 
     std::array<double, 4> stride;
     std::array<Point, 5> reins;
@@ -359,7 +396,7 @@ void reindeer(double stride, bool lead, GraphicsContext& context) {
         polyline(leg, i % 2 == 0 ? amber : brown, 2.4, context);
         ellipse({foot.x - 1, foot.y - 1, 3, 2}, ink, context);
     }
-    if (!drawKeptReindeerBody(lead, context)) reindeerBody(lead, context);
+    still(lead ? Still::leadReindeer : Still::reindeer, context);
 }
 
 }  // namespace quill::ChristmasArtwork

@@ -247,50 +247,62 @@ TEST(ChristmasArtwork, KeptBulbsMatchTheirOvalsDrawnExactly) {
     }
 }
 
-TEST(ChristmasArtwork, KeptReindeerMatchesItsShapesDrawnExactly) {
-    // Above its legs a reindeer is a kept picture per quarter pixel of its place: there it matches
-    // its shapes drawn one by one (recorded and played back through the painter) within rounding;
-    // elsewhere a thin antler's edge moves by up to an eighth of a pixel.
+TEST(ChristmasArtwork, KeptSleighAndReindeerMatchTheirShapesDrawnExactly) {
+    // The still parts of the sleigh and of each reindeer above its legs are kept pictures per
+    // quarter pixel of their place: there they match their shapes drawn one by one (recorded and
+    // played back through the painter) within rounding; elsewhere a thin antler's edge moves by up
+    // to an eighth of a pixel. The reindeer pulling a sleigh bob off that grid.
     struct Case {
         Point at;
-        bool lead;
-        int tolerance;
+        std::function<void(GraphicsContext&)> what;
+        double gridUpTo;  // right of this x the parts lie off the grid
     };
-    for (const Case c : {Case{{40, 40}, false, 2}, Case{{40.25, 41.75}, true, 2}, Case{{-3.5, 30.5}, false, 2},
-                         Case{{55.1, 38.6}, true, 64}}) {
+    const auto deer = [](bool lead) {
+        return [lead](GraphicsContext& ctx) { ChristmasArtwork::reindeer(1.3, lead, ctx); };
+    };
+    const auto sleigh = [](double phase, bool throwing) {
+        return [phase, throwing](GraphicsContext& ctx) { ChristmasArtwork::sleigh(ctx, phase, throwing); };
+    };
+    const Case cases[] = {
+        {{40, 40}, deer(false), 300},        {{40.25, 41.75}, deer(true), 300},       {{-3.5, 30.5}, deer(false), 300},
+        {{55.1, 38.6}, deer(true), 0},       {{20.5, 50.25}, sleigh(2.95, true), 98}, {{12, 48}, sleigh(1, false), 90},
+        {{13.3, 47.9}, sleigh(4, false), 0},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.at.x) + ", " + ::testing::PrintToString(c.at.y));
         const auto draw = [&](GraphicsContext& ctx) {
             ctx.translate(c.at.x, c.at.y);
-            ChristmasArtwork::reindeer(1.3, c.lead, ctx);
+            c.what(ctx);
         };
-        const QImage kept = quill::testing::render(100, 80, draw);
+        const QImage kept = quill::testing::render(300, 120, draw);
         QPicture recorded;
         {
             GraphicsContext ctx(recorded);
             draw(ctx);
         }
-        QImage exact(100, 80, QImage::Format_ARGB32_Premultiplied);
+        QImage exact(300, 120, QImage::Format_ARGB32_Premultiplied);
         exact.fill(Qt::transparent);
         {
             QPainter painter(&exact);
             painter.drawPicture(0, 0, recorded);
         }
         // Premultiplied, as blended: a faint edge's own colour says little.
-        int worst = 0;
+        int worstOnGrid = 0, worst = 0;
         double keptAlpha = 0, exactAlpha = 0;
-        for (int y = 0; y < 80; ++y) {
+        for (int y = 0; y < 120; ++y) {
             const auto* a = reinterpret_cast<const std::uint32_t*>(kept.constScanLine(y));
             const auto* b = reinterpret_cast<const std::uint32_t*>(exact.constScanLine(y));
-            for (int x = 0; x < 100; ++x) {
+            for (int x = 0; x < 300; ++x) {
                 for (int shift = 0; shift < 32; shift += 8) {
                     const int d = std::abs(int(a[x] >> shift & 255) - int(b[x] >> shift & 255));
-                    worst = std::max(worst, d);
+                    (x < c.gridUpTo ? worstOnGrid : worst) = std::max(x < c.gridUpTo ? worstOnGrid : worst, d);
                 }
                 keptAlpha += a[x] >> 24;
                 exactAlpha += b[x] >> 24;
             }
         }
-        EXPECT_LE(worst, c.tolerance);
+        EXPECT_LE(worstOnGrid, 2);
+        EXPECT_LE(worst, 64);
         EXPECT_GT(exactAlpha, 0);
         EXPECT_NEAR(keptAlpha, exactAlpha, 0.01 * exactAlpha);
     }

@@ -1,5 +1,6 @@
 #include "christmas/art/ChristmasArtwork.h"
 
+#include <QImage>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "christmas/art/ChristmasShapes.h"
 #include "decorations/ChristmasLightLayout.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelBlend.h"
 #include "platform/gfx/PixelRaster.h"
 #include "snow/SnowScene.h"
 
@@ -21,6 +23,29 @@ namespace {
 constexpr double pi = std::numbers::pi;
 
 using namespace ChristmasShapes;
+
+Rect offset(const Rect& r, Point p) { return {r.minX() + p.x, r.minY() + p.y, r.width(), r.height()}; }
+
+// A thrown bulb's place within a pixel is kept to this fraction of a pixel.
+constexpr int bulbPhases = 8;
+// Reaches past the outer glow from any place within the bulb's own pixel.
+constexpr int bulbReach = 18;
+
+// The coverage of a thrown bulb's ovals for each place of its point within a pixel, recorded once a
+// thread: the same few ovals land on every bulb of every string, so each is blended from its
+// coverage instead of being worked out again.
+const CoverageMask& thrownBulbCoverage(std::size_t oval, int phaseX, int phaseY) {
+    constexpr std::size_t perOval = bulbPhases * bulbPhases;
+    thread_local std::array<std::optional<CoverageMask>, std::tuple_size_v<decltype(thrownBulbShape)> * perOval> masks;
+    std::optional<CoverageMask>& mask = masks[oval * perOval + static_cast<std::size_t>(phaseY * bulbPhases + phaseX)];
+    if (!mask) {
+        const Rect r = offset(thrownBulbShape[oval], {double(phaseX) / bulbPhases, double(phaseY) / bulbPhases});
+        mask = PixelRaster::recordCoverage(bulbReach, [&](const PixelSurface& s) {
+            PixelRaster::fillEllipse(s, {r.width() / 2, 0, 0, r.height() / 2, r.midX(), r.midY()}, white);
+        });
+    }
+    return *mask;
+}
 
 // The light string on its way from Santa's hand to its place below the display's top.
 void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
@@ -44,10 +69,6 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     // A string spans most of a screen: through the painter its long thin shapes cost milliseconds a
     // frame, so they are written straight into the pixels where the context allows it.
     const std::optional<PixelSurface> surface = context.pixelSurface();
-    const auto oval = [&](const Rect& r, const Rgba& color) {
-        if (!surface) return ellipse(r, color, context);
-        PixelRaster::fillEllipse(*surface, {r.width() / 2, 0, 0, r.height() / 2, r.midX(), r.midY()}, color);
-    };
 
     const Rgba wireColor{0.15, 0.34, 0.29, 0.94};
     std::array<Point, 25> wire;
@@ -64,15 +85,16 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     for (int i = 0; i < n; ++i) {
         const double t = (i + 1.0) / (n + 1);
         const Point P = at(t);
-        const Rgba color = ChristmasLightLayout::colors[ChristmasLightLayout::paletteIndex(i, n)];
+        const int color = ChristmasLightLayout::paletteIndex(i, n);
         // Left to right: the last bulb lights 0.48 s after the first.
         const double g = smoothstep(std::clamp((d.age - ChristmasDelivery::lightsReady - 0.48 * t) / 0.18, 0.0, 1.0));
-        if (g > 0) {
-            oval({P.x - 9, P.y - 3, 18, 19}, withAlpha(color, 0.16 * g));
-            oval({P.x - 6, P.y - 1, 12, 14}, withAlpha(color, 0.23 * g));
+        if (surface) {
+            thrownBulb(*surface, P, color, g);
+            continue;
         }
-        oval({P.x - 3.5, P.y + 1, 7, 10}, withAlpha(color, 0.42 + 0.58 * g));
-        if (g > 0) oval({P.x - 1.5, P.y + 2.5, 2.5, 4}, withAlpha(white, 0.75 * g));
+        const auto ovals = thrownBulbOvals(color, g);
+        for (std::size_t k = 0; k < ovals.size(); ++k)
+            if (ovals[k].alpha > 0) ellipse(offset(thrownBulbShape[k], P), ovals[k], context);
     }
 }
 
@@ -107,6 +129,166 @@ void drawPresent(const ChristmasDelivery& d, Point L, GraphicsContext& context) 
     ellipse({-7, -25, 8, 5}, gold, context);
     ellipse({0, -25, 8, 5}, gold, context);
 }
+
+// The reindeer above its legs: the same for every stride.
+void reindeerBody(bool lead, GraphicsContext& context) {
+    ellipse({0, -5, 26, 12}, brown, context);
+    ellipse({4, 1, 18, 6}, cream, context);
+    const std::array<Point, 5> neck{{{17, 1}, {21, -11}, {26, -13}, {29, -5}, {24, 4}}};
+    fill(neck, brown, context);
+    ellipse({22, -14, 12, 8}, brown, context);
+    ellipse({30, -11, 6, 4}, cream, context);
+    ellipse({33, -12, 4, 4}, lead ? red : ink, context);
+    ellipse({28, -12, 2, 2}, ink, context);
+    const std::array<Point, 3> ear{{{24, -12}, {18, -17}, {25, -16}}};
+    fill(ear, brown, context);
+    const std::array<Point, 3> tail{{{2, -1}, {-5, -7}, {3, -5}}};
+    fill(tail, cream, context);
+    const std::array<Point, 3> antler1{{{23, -13}, {21, -21}, {25, -25}}};
+    const std::array<Point, 3> antler2{{{22, -18}, {17, -22}, {17, -25}}};
+    polyline(antler1, cream, 1.4, context);
+    polyline(antler2, cream, 1.4, context);
+    line({22, -7}, {26, -4}, burgundy, 2.3, context);
+}
+
+// The still parts of the flight, each kept as a picture.
+enum class Still { reindeer, leadReindeer, sleighBack, sleighFront };
+constexpr int stillCount = 4;
+
+// Where a still part paints around its origin, grown for antialiasing: left and up of the origin,
+// then its size, in pixels.
+struct StillBox {
+    int left, top, width, height;
+};
+constexpr std::array<StillBox, stillCount> stillBoxes{
+    {{8, 28, 50, 40}, {8, 28, 50, 40}, {2, 44, 66, 70}, {2, 10, 80, 28}}};
+
+// The struts, the sack and Santa without his arm, over the runner.
+void sleighBack(GraphicsContext& context) {
+    line({16, 10}, {13, 22}, gold, 2, context);
+    line({55, 10}, {59, 22}, gold, 2, context);
+
+    // Sack.
+    ellipse({3, -20, 27, 24}, burgundy, context);
+    ellipse({8, -17, 17, 12}, red, context);
+    rounded({8, -21, 10, 10}, gold, context);
+    rounded({12, -21, 2, 10}, burgundy, context);
+
+    // Santa.
+    rounded({26, -19, 24, 24}, red, context);
+    ellipse({32, -31, 15, 15}, cream, context);
+    ellipse({42, -24, 8, 11}, white, context);
+    ellipse({37, -21, 12, 13}, white, context);
+    ellipse({45, -26, 2, 2}, ink, context);
+    const std::array<Point, 5> hat{{{30, -28}, {31, -36}, {23, -37}, {41, -40}, {47, -30}}};
+    fill(hat, burgundy, context);
+    rounded({30, -32, 18, 4}, white, context);
+    ellipse({20, -40, 6, 6}, frost, context);
+}
+
+// The sleigh's body, over Santa's arm.
+void sleighFront(GraphicsContext& context) {
+    const std::array<Point, 9> body{
+        {{3, -4}, {12, 2}, {56, 2}, {68, -6}, {74, -6}, {70, 7}, {62, 14}, {15, 14}, {7, 10}}};
+    fill(body, burgundy, context);
+    const std::array<Point, 7> panel{{{8, 1}, {17, 5}, {57, 5}, {68, -1}, {65, 8}, {58, 11}, {15, 11}}};
+    fill(panel, red, context);
+    const std::array<Point, 3> trim{{{10, 3}, {57, 5}, {69, -2}}};
+    polyline(trim, gold, 1.6, context);
+}
+
+void drawStill(Still still, GraphicsContext& context) {
+    switch (still) {
+        case Still::reindeer:
+        case Still::leadReindeer:
+            return reindeerBody(still == Still::leadReindeer, context);
+        case Still::sleighBack:
+            return sleighBack(context);
+        case Still::sleighFront:
+            return sleighFront(context);
+    }
+}
+
+// A still part's place within a pixel is kept to this fraction of a pixel.
+constexpr int stillPhases = 4;
+
+// Each still part drawn once a thread for each place within a pixel: a dozen shapes through the
+// painter cost far more than copying their pixels.
+const QImage& keptStill(Still still, int phaseX, int phaseY) {
+    thread_local std::array<QImage, stillCount * stillPhases * stillPhases> pictures;
+    QImage& picture =
+        pictures[static_cast<std::size_t>((static_cast<int>(still) * stillPhases + phaseY) * stillPhases + phaseX)];
+    if (picture.isNull()) {
+        const StillBox& box = stillBoxes[static_cast<std::size_t>(still)];
+        picture = QImage(box.width, box.height, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        GraphicsContext context(picture);
+        context.translate(box.left + double(phaseX) / stillPhases, box.top + double(phaseY) / stillPhases);
+        roundStrokes(context);
+        drawStill(still, context);
+    }
+    return picture;
+}
+
+// Draws a still part with its origin at the context's origin: blended from its kept picture, to a
+// quarter pixel, where the context hands out its pixels plainly, else shape by shape.
+void still(Still part, GraphicsContext& context) {
+    const std::optional<PixelSurface> surface = context.pixelSurface();
+    const double qx = surface ? std::round(surface->dx * stillPhases) : 0;
+    const double qy = surface ? std::round(surface->dy * stillPhases) : 0;
+    if (!surface || surface->mask != nullptr || surface->alpha != 1 || surface->bits == nullptr ||
+        !(std::abs(qx) < 1e9 && std::abs(qy) < 1e9)) {
+        GraphicsContext::StateGuard guard(context);
+        roundStrokes(context);
+        return drawStill(part, context);
+    }
+    const double px = std::floor(qx / stillPhases);
+    const double py = std::floor(qy / stillPhases);
+    const QImage& picture =
+        keptStill(part, static_cast<int>(qx - px * stillPhases), static_cast<int>(qy - py * stillPhases));
+    const StillBox& box = stillBoxes[static_cast<std::size_t>(part)];
+    const long left = static_cast<long>(px) - box.left;
+    const long top = static_cast<long>(py) - box.top;
+    const long x0 = std::max<long>(left, surface->x0), x1 = std::min<long>(left + box.width, surface->x1);
+    const long y0 = std::max<long>(top, surface->y0), y1 = std::min<long>(top + box.height, surface->y1);
+    for (long y = y0; y < y1; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(picture.constScanLine(static_cast<int>(y - top)));
+        std::uint32_t* to = surface->bits + y * surface->stride;
+        for (long x = x0; x < x1; ++x) {
+            if (const std::uint32_t p = from[x - left]; p != 0) PixelRaster::overPacked(to[x], p);
+        }
+    }
+}
+
+}  // namespace
+
+std::array<Rgba, 4> thrownBulbOvals(int color, double glow) {
+    const Rgba& c = ChristmasLightLayout::colors[static_cast<std::size_t>(color)];
+    const double g = glow > 0 ? glow : 0;
+    return {withAlpha(c, 0.16 * g), withAlpha(c, 0.23 * g), withAlpha(c, 0.42 + 0.58 * g), withAlpha(white, 0.75 * g)};
+}
+
+void thrownBulb(const PixelSurface& surface, Point at, int color, double glow) {
+    const auto ovals = thrownBulbOvals(color, glow);
+    const double qx = std::round((at.x + surface.dx) * bulbPhases);
+    const double qy = std::round((at.y + surface.dy) * bulbPhases);
+    // Far off the surface (or not a number): nothing of it could show.
+    if (!(std::abs(qx) < 1e9 && std::abs(qy) < 1e9)) return;
+    const double px = std::floor(qx / bulbPhases);
+    const double py = std::floor(qy / bulbPhases);
+    const int x = static_cast<int>(px);
+    const int y = static_cast<int>(py);
+    if (x + bulbReach < surface.x0 || x - bulbReach >= surface.x1 || y + bulbReach < surface.y0 ||
+        y - bulbReach >= surface.y1)
+        return;
+    const int phaseX = static_cast<int>(qx - px * bulbPhases);
+    const int phaseY = static_cast<int>(qy - py * bulbPhases);
+    for (std::size_t k = 0; k < ovals.size(); ++k) {
+        if (ovals[k].alpha > 0) PixelRaster::fillMask(surface, thrownBulbCoverage(k, phaseX, phaseY), x, y, ovals[k]);
+    }
+}
+
+namespace {
 
 // Santa throws while a delivery on the flight's own display is within a frame of the flight's
 // age and in the throw's window.
@@ -172,25 +354,7 @@ void sleigh(GraphicsContext& context, double phase, bool throwingLights) {
     context.quadCurveTo({77, 21}, {80, 13});
     context.strokePath();
     roundStrokes(context);
-    line({16, 10}, {13, 22}, gold, 2, context);
-    line({55, 10}, {59, 22}, gold, 2, context);
-
-    // Sack.
-    ellipse({3, -20, 27, 24}, burgundy, context);
-    ellipse({8, -17, 17, 12}, red, context);
-    rounded({8, -21, 10, 10}, gold, context);
-    rounded({12, -21, 2, 10}, burgundy, context);
-
-    // Santa.
-    rounded({26, -19, 24, 24}, red, context);
-    ellipse({32, -31, 15, 15}, cream, context);
-    ellipse({42, -24, 8, 11}, white, context);
-    ellipse({37, -21, 12, 13}, white, context);
-    ellipse({45, -26, 2, 2}, ink, context);
-    const std::array<Point, 5> hat{{{30, -28}, {31, -36}, {23, -37}, {41, -40}, {47, -30}}};
-    fill(hat, burgundy, context);
-    rounded({30, -32, 18, 4}, white, context);
-    ellipse({20, -40, 6, 6}, frost, context);
+    still(Still::sleighBack, context);
 
     // The throwing arm swings up and back down over 0.8 s.
     const double w = throwingLights ? 20 * std::sin(pi * (phase - 2.55) / 0.8) : 0;
@@ -203,14 +367,7 @@ void sleigh(GraphicsContext& context, double phase, bool throwingLights) {
         ellipse({61, a - 8, 4, 4}, gold, context);
     }
 
-    // Body.
-    const std::array<Point, 9> body{
-        {{3, -4}, {12, 2}, {56, 2}, {68, -6}, {74, -6}, {70, 7}, {62, 14}, {15, 14}, {7, 10}}};
-    fill(body, burgundy, context);
-    const std::array<Point, 7> panel{{{8, 1}, {17, 5}, {57, 5}, {68, -1}, {65, 8}, {58, 11}, {15, 11}}};
-    fill(panel, red, context);
-    const std::array<Point, 3> trim{{{10, 3}, {57, 5}, {69, -2}}};
-    polyline(trim, gold, 1.6, context);
+    still(Still::sleighFront, context);
 
     std::array<double, 4> stride;
     std::array<Point, 5> reins;
@@ -239,23 +396,7 @@ void reindeer(double stride, bool lead, GraphicsContext& context) {
         polyline(leg, i % 2 == 0 ? amber : brown, 2.4, context);
         ellipse({foot.x - 1, foot.y - 1, 3, 2}, ink, context);
     }
-    ellipse({0, -5, 26, 12}, brown, context);
-    ellipse({4, 1, 18, 6}, cream, context);
-    const std::array<Point, 5> neck{{{17, 1}, {21, -11}, {26, -13}, {29, -5}, {24, 4}}};
-    fill(neck, brown, context);
-    ellipse({22, -14, 12, 8}, brown, context);
-    ellipse({30, -11, 6, 4}, cream, context);
-    ellipse({33, -12, 4, 4}, lead ? red : ink, context);
-    ellipse({28, -12, 2, 2}, ink, context);
-    const std::array<Point, 3> ear{{{24, -12}, {18, -17}, {25, -16}}};
-    fill(ear, brown, context);
-    const std::array<Point, 3> tail{{{2, -1}, {-5, -7}, {3, -5}}};
-    fill(tail, cream, context);
-    const std::array<Point, 3> antler1{{{23, -13}, {21, -21}, {25, -25}}};
-    const std::array<Point, 3> antler2{{{22, -18}, {17, -22}, {17, -25}}};
-    polyline(antler1, cream, 1.4, context);
-    polyline(antler2, cream, 1.4, context);
-    line({22, -7}, {26, -4}, burgundy, 2.3, context);
+    still(lead ? Still::leadReindeer : Still::reindeer, context);
 }
 
 }  // namespace quill::ChristmasArtwork

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <span>
@@ -14,6 +15,7 @@ namespace quill {
 class ChristmasScene;
 class GraphicsContext;
 class SnowScene;
+struct PixelSurface;
 
 // Drawing of the Christmas layer of a snow world: the deliveries (the thrown light string and the
 // falling present), Santa's sleigh with its reindeer and the working snowplow or excavator. A pure function of the
@@ -42,6 +44,16 @@ void render(const ChristmasScene& christmas, bool christmasOn, const std::functi
 // One delivery, clipped to its display. `studioManaged`: the decorations take over the delivered
 // string and present, so the thrown string and the falling present show only until they appear.
 void drawDelivery(const ChristmasDelivery& delivery, bool studioManaged, Point landingPoint, GraphicsContext& context);
+
+// The ovals a bulb of the thrown string is made of, around its point on the string: outer and
+// inner glow, bulb and highlight.
+inline const std::array<Rect, 4> thrownBulbShape{
+    {{-9, -3, 18, 19}, {-6, -1, 12, 14}, {-3.5, 1, 7, 10}, {-1.5, 2.5, 2.5, 4}}};
+// Their colours for a bulb of the palette colour `color` lit to `glow` (0...1).
+std::array<Rgba, 4> thrownBulbOvals(int color, double glow);
+// Blends a thrown bulb with its point at `at` (user space) straight into the pixels, its place
+// kept to an eighth of a pixel.
+void thrownBulb(const PixelSurface& surface, Point at, int color, double glow);
 
 // The sleigh, Santa and the reindeer, with the context's origin at the flight's position; `phase`
 // is the flight's age in seconds.

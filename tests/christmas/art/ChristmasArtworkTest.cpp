@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPainter>
+#include <QPicture>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "decorations/ChristmasLightLayout.h"
 #include "platform/gfx/Gradient.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PixelRaster.h"
 #include "platform/gfx/RenderedImage.h"
 
 using namespace quill;
@@ -198,4 +201,109 @@ TEST(ChristmasArtwork, PresentRestsFallsOrHidesByState) {
     const QImage falling = delivery(d, L);
     EXPECT_FALSE(blank(falling, {0, 0, 400, 250}));
     EXPECT_TRUE(blank(falling, {0, 250, 400, 50}));
+}
+
+TEST(ChristmasArtwork, KeptBulbsMatchTheirOvalsDrawnExactly) {
+    // Each bulb is blended from coverage kept per eighth of a pixel: at such a place it matches its
+    // ovals drawn one by one within rounding; elsewhere it is off by at most a sixteenth of a pixel.
+    struct Case {
+        Point at;
+        int color;
+        double glow;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {{20, 20}, 0, 0, 2},         {{20.125, 31.5}, 1, 1, 2}, {{33.875, 17.25}, 2, 0.4, 2},
+        {{21.3, 24.71}, 3, 0.8, 16}, {{-5.5, 3.2}, 0, 1, 16},  // half of it off the surface
+    };
+    constexpr int side = 64;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.at.x) + ", " + ::testing::PrintToString(c.at.y));
+        std::vector<std::uint32_t> kept(side * side, 0), exact(side * side, 0);
+        // A surface whose user space is moved, with a clip narrower than its pixels.
+        const auto surface = [&](std::vector<std::uint32_t>& pixels) {
+            return PixelSurface{pixels.data(), side, 2, 0, side - 3, side, 4.5, -1.25, 0.9};
+        };
+        ChristmasArtwork::thrownBulb(surface(kept), c.at, c.color, c.glow);
+        const auto colors = ChristmasArtwork::thrownBulbOvals(c.color, c.glow);
+        for (std::size_t k = 0; k < colors.size(); ++k) {
+            if (colors[k].alpha <= 0) continue;
+            const Rect r = ChristmasArtwork::thrownBulbShape[k];
+            PixelRaster::fillEllipse(
+                surface(exact), {r.width() / 2, 0, 0, r.height() / 2, c.at.x + r.midX(), c.at.y + r.midY()}, colors[k]);
+        }
+        int worst = 0;
+        double keptAlpha = 0, exactAlpha = 0;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            for (int shift = 0; shift < 32; shift += 8)
+                worst = std::max(worst, std::abs(int(kept[i] >> shift & 255) - int(exact[i] >> shift & 255)));
+            keptAlpha += kept[i] >> 24;
+            exactAlpha += exact[i] >> 24;
+        }
+        EXPECT_LE(worst, c.tolerance);
+        EXPECT_GT(exactAlpha, 0);
+        EXPECT_NEAR(keptAlpha, exactAlpha, 0.01 * exactAlpha);
+        EXPECT_EQ(kept[side * 2 + 1], 0u);  // left of the clip
+    }
+}
+
+TEST(ChristmasArtwork, KeptSleighAndReindeerMatchTheirShapesDrawnExactly) {
+    // The still parts of the sleigh and of each reindeer above its legs are kept pictures per
+    // quarter pixel of their place: there they match their shapes drawn one by one (recorded and
+    // played back through the painter) within rounding; elsewhere a thin antler's edge moves by up
+    // to an eighth of a pixel. The reindeer pulling a sleigh bob off that grid.
+    struct Case {
+        Point at;
+        std::function<void(GraphicsContext&)> what;
+        double gridUpTo;  // right of this x the parts lie off the grid
+    };
+    const auto deer = [](bool lead) {
+        return [lead](GraphicsContext& ctx) { ChristmasArtwork::reindeer(1.3, lead, ctx); };
+    };
+    const auto sleigh = [](double phase, bool throwing) {
+        return [phase, throwing](GraphicsContext& ctx) { ChristmasArtwork::sleigh(ctx, phase, throwing); };
+    };
+    const Case cases[] = {
+        {{40, 40}, deer(false), 300},        {{40.25, 41.75}, deer(true), 300},       {{-3.5, 30.5}, deer(false), 300},
+        {{55.1, 38.6}, deer(true), 0},       {{20.5, 50.25}, sleigh(2.95, true), 98}, {{12, 48}, sleigh(1, false), 90},
+        {{13.3, 47.9}, sleigh(4, false), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.at.x) + ", " + ::testing::PrintToString(c.at.y));
+        const auto draw = [&](GraphicsContext& ctx) {
+            ctx.translate(c.at.x, c.at.y);
+            c.what(ctx);
+        };
+        const QImage kept = quill::testing::render(300, 120, draw);
+        QPicture recorded;
+        {
+            GraphicsContext ctx(recorded);
+            draw(ctx);
+        }
+        QImage exact(300, 120, QImage::Format_ARGB32_Premultiplied);
+        exact.fill(Qt::transparent);
+        {
+            QPainter painter(&exact);
+            painter.drawPicture(0, 0, recorded);
+        }
+        // Premultiplied, as blended: a faint edge's own colour says little.
+        int worstOnGrid = 0, worst = 0;
+        double keptAlpha = 0, exactAlpha = 0;
+        for (int y = 0; y < 120; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(kept.constScanLine(y));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(exact.constScanLine(y));
+            for (int x = 0; x < 300; ++x) {
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const int d = std::abs(int(a[x] >> shift & 255) - int(b[x] >> shift & 255));
+                    (x < c.gridUpTo ? worstOnGrid : worst) = std::max(x < c.gridUpTo ? worstOnGrid : worst, d);
+                }
+                keptAlpha += a[x] >> 24;
+                exactAlpha += b[x] >> 24;
+            }
+        }
+        EXPECT_LE(worstOnGrid, 2);
+        EXPECT_LE(worst, 64);
+        EXPECT_GT(exactAlpha, 0);
+        EXPECT_NEAR(keptAlpha, exactAlpha, 0.01 * exactAlpha);
+    }
 }

@@ -49,6 +49,17 @@ std::unique_ptr<SnowScene> busyScreen(const SnowOptions& options = SnowOptions(1
     return owned;
 }
 
+// The same screen in Christmas mode.
+std::unique_ptr<SnowScene> christmasScreen() {
+    auto owned = busyScreen();
+    if (owned) {
+        SnowOptions options = owned->options();
+        options.christmas = true;
+        owned->setOptions(options);
+    }
+    return owned;
+}
+
 void BM_RenderFullLayer(benchmark::State& state) {
     const auto owned = busyScreen();
     if (!owned) {
@@ -117,15 +128,13 @@ BENCHMARK(BM_RenderFrames)->Args({0, -1})->Args({1, -1})->Args({1, 1})->Unit(ben
 // The same full layer with Christmas mode on, without (argument 0) and with (argument 1) a flight and
 // a delivery crossing the screen at 5.2 s: the string lighting up while the present falls.
 void BM_RenderFullLayerChristmas(benchmark::State& state) {
-    const auto owned = busyScreen();
+    const auto owned = christmasScreen();
     if (!owned) {
         state.SkipWithError("the snowmen could not be built");
         return;
     }
     SnowScene& scene = *owned;
-    SnowOptions options = scene.options();
-    options.christmas = true;
-    scene.setOptions(options);
+    const SnowOptions& options = scene.options();
     ChristmasScene christmas;
     if (state.range(0) == 1) {
         christmas.command(ChristmasAction::delivery(), screen, true);
@@ -171,15 +180,12 @@ BENCHMARK(BM_RenderChristmasLayer)->Unit(benchmark::kMicrosecond)->Repetitions(5
 // the sleigh crossing, the string lighting up and the present falling (1); the same with the
 // snowplow (2) or the excavator (3) at work on a window. The scene runs the same 5.2 s each time.
 void BM_RenderFullLayerChristmasVehicles(benchmark::State& state) {
-    const auto owned = busyScreen();
+    const auto owned = christmasScreen();
     if (!owned) {
         state.SkipWithError("the snowmen could not be built");
         return;
     }
     SnowScene& scene = *owned;
-    SnowOptions options = scene.options();
-    options.christmas = true;
-    scene.setOptions(options);
     const auto what = state.range(0);
     if (what >= 2) {
         const ChristmasTool tool = what == 2 ? ChristmasTool::plow : ChristmasTool::excavator;
@@ -216,15 +222,12 @@ BENCHMARK(BM_RenderFullLayerChristmasVehicles)
 // The vehicle's picture alone, on its window of the same busy screen: the plow (0) or the
 // excavator (1), digging.
 void BM_RenderVehicle(benchmark::State& state) {
-    const auto owned = busyScreen();
+    const auto owned = christmasScreen();
     if (!owned) {
         state.SkipWithError("the snowmen could not be built");
         return;
     }
     SnowScene& scene = *owned;
-    SnowOptions options = scene.options();
-    options.christmas = true;
-    scene.setOptions(options);
     const ChristmasTool tool = state.range(0) == 0 ? ChristmasTool::plow : ChristmasTool::excavator;
     std::ranges::any_of(scene.ledges(), [&](const Ledge& l) {
         return scene.playChristmas(ChristmasAction::automatic(tool), l.id, std::nullopt);

@@ -14,18 +14,9 @@ DecorationThumbnailView::DecorationThumbnailView(DecorationKind kind, QSize size
 }
 
 void DecorationThumbnailView::paintEvent(QPaintEvent*) {
-    // Drawn on an image of its own: the decoration pictures are placed in whole device pixels of the
-    // surface they are drawn on, which for a child widget is not where its own origin lies.
-    const qreal ratio = devicePixelRatioF();
-    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    {
-        GraphicsContext context(image);
-        DecorationThumbnail::draw(kind_, Size{static_cast<double>(width()), static_cast<double>(height())}, context);
-    }
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), image);
+    GraphicsContext context(painter);
+    DecorationThumbnail::draw(kind_, Size{static_cast<double>(width()), static_cast<double>(height())}, context);
 }
 
 }  // namespace quill

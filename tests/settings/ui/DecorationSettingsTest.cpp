@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
@@ -116,6 +117,27 @@ TEST_F(DecorationSettingsTest, ChipsFilterThePaletteAndTheChoiceOutlivesTheSecti
     studio.decorationGroup = "Something else";
     EXPECT_EQ(section->palette()->cells().size(), 17u);
     EXPECT_TRUE(button(section.get(), "All")->isChecked());
+}
+
+TEST_F(DecorationSettingsTest, ThumbnailDrawsInsideItsOwnBoxWhereverItSits) {
+    // A thumbnail deep inside its window: its picture lands in its own box, not offset again.
+    QWidget window;
+    window.resize(240, 240);
+    window.setAutoFillBackground(true);
+    window.setPalette(QPalette(Qt::white));
+    auto* thumbnail = new DecorationThumbnailView(DecorationKind::gift, QSize(48, 48), &window);
+    thumbnail->move(150, 130);
+    const QImage shot = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int inside = 0, outside = 0;
+    const QRect box = thumbnail->geometry();
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) == qRgb(255, 255, 255)) continue;
+            (box.contains(x, y) ? inside : outside) += 1;
+        }
+    }
+    EXPECT_GT(inside, 200);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST_F(DecorationSettingsTest, PaletteColumnsFollowTheWidth) {

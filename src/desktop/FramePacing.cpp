@@ -122,15 +122,15 @@ void FramePacing::displayNow() {
 }
 
 FramePacing::Motion FramePacing::motionOf(const SnowScene& scene) {
-    // Clumps, balls and shards fall fast and slides and gusts are short: they need every frame.
-    if (!scene.powderSpills().empty() || !scene.fallingBalls().empty() || !scene.snowmanFragments().empty() ||
-        scene.drag() || scene.powderSlide() || scene.powderGust()) {
-        return Motion::lively;
-    }
+    // Balls and shards thrown in play, and snow held by the pointer, need every frame. Clumps
+    // shed by a full edge, slides and gusts come and go all the time in heavy snow and look the
+    // same at the drifting rate, which costs the whole desktop a fifth less.
+    if (!scene.fallingBalls().empty() || !scene.snowmanFragments().empty() || scene.drag()) return Motion::lively;
     // The Christmas layer has motion of its own.
     if (scene.options().christmas) return Motion::lively;
     // Flakes that are not drawn (falling snow off) move nothing on screen, whatever they do for
     // the beds; spray always shows.
+    if (!scene.powderSpills().empty() || scene.powderSlide() || scene.powderGust()) return Motion::drifting;
     const bool fallingSnow = scene.options().fallingSnow;
     for (const Flake& flake : scene.flakes()) {
         if (fallingSnow || flake.isSpray()) return Motion::drifting;

@@ -32,9 +32,9 @@ public:
     // screens change.
     static constexpr double stillRedrawInterval = 1;
 
-    // What moves in a scene by itself: nothing that is drawn; flakes drifting and snowmen settling
-    // or with scarves in the wind; or something fast (clumps, balls, shards, slides, gusts, the held
-    // snowball, the Christmas layer).
+    // What moves in a scene by itself: nothing that is drawn; flakes drifting, snowmen settling or
+    // with scarves in the wind, clumps, slides and gusts; or something fast (balls, shards, the
+    // held snowball, the Christmas layer).
     enum class Motion { still, drifting, lively };
     static Motion motionOf(const SnowScene& scene);
 

@@ -2,6 +2,8 @@
 
 #include "desktop/DesktopOverlay.h"
 #include "desktop/FakeOverlayPlatform.h"
+#include "desktop/FramePacing.h"
+#include "snow/SnowScene.h"
 
 namespace quill {
 namespace {
@@ -223,6 +225,47 @@ TEST_F(DesktopFrameLoopTest, FrameRateFollowsWhatMoves) {
     ASSERT_TRUE(desktop->buttonHandler);
     desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
     EXPECT_EQ(desktop->linkRate, 120);
+}
+
+// Clumps, slides and gusts of heavy snow run at the drifting rate; only the Christmas layer (and
+// play, drags and fades above) asks for every frame.
+TEST(FramePacingMotion, PowderOnTheMoveDriftsAndChristmasIsLively) {
+    const auto scene = [](bool christmas) {
+        auto s = std::make_unique<SnowScene>(5);
+        SnowOptions o;
+        o.accumulation = true;
+        o.fallingSnow = false;
+        o.wind = 0.7;
+        o.christmas = christmas;
+        s->setOptions(o);
+        s->setDisplays({Rect(0, 0, 1280, 800)});
+        Ledge ledge;
+        ledge.id = 1;
+        ledge.frame = Rect(200, 300, 600, 300);
+        ledge.visible = {{210, 790}};
+        s->setLedges({ledge});
+        for (int i = 0; i < 120; ++i) s->advance(1.0 / 30);
+        return s;
+    };
+    auto gusty = scene(false);
+    ASSERT_EQ(FramePacing::motionOf(*gusty), FramePacing::Motion::still);
+    gusty->replayGust(1);
+    ASSERT_TRUE(gusty->powderGust());
+    bool spilled = false;
+    for (int i = 0; i < 60 && (gusty->powderGust() || !gusty->powderSpills().empty()); ++i) {
+        spilled = spilled || !gusty->powderSpills().empty();
+        EXPECT_EQ(FramePacing::motionOf(*gusty), FramePacing::Motion::drifting) << i;
+        gusty->advance(1.0 / 30);
+    }
+    EXPECT_TRUE(spilled);
+
+    auto sliding = scene(false);
+    sliding->replayPowderSlide(1);
+    for (int i = 0; i < 30 * 10 && !sliding->powderSlide(); ++i) sliding->advance(1.0 / 30);
+    ASSERT_TRUE(sliding->powderSlide());
+    EXPECT_EQ(FramePacing::motionOf(*sliding), FramePacing::Motion::drifting);
+
+    EXPECT_EQ(FramePacing::motionOf(*scene(true)), FramePacing::Motion::lively);
 }
 
 TEST_F(DesktopFrameLoopTest, AWatchedPressOnATopEdgeMovesTheWindowsSnowWithThePointer) {

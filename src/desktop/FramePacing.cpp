@@ -1,6 +1,7 @@
 #include "desktop/FramePacing.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "snow/SnowScene.h"
 
@@ -44,6 +45,7 @@ void FramePacing::open(const ScreenLayout& layout, const SnowScene& scene, std::
     }
     link_ = platform_.makeDisplayLink(layout.screens.front(), std::move(onFrame));
     frameRate_ = preferredFrameRate;
+    chosenRate_ = preferredFrameRate;
     link_->setPreferredRate(preferredFrameRate);
 }
 
@@ -59,6 +61,11 @@ double FramePacing::step(double now) {
     const double elapsed = previousTick_ ? now - *previousTick_ : 0;
     previousTick_ = now;
     return elapsed;
+}
+
+int FramePacing::stepPieces(double elapsed) const {
+    if (chosenRate_ >= minimumFrameRate || !(elapsed > SnowScene::longestFrame)) return 1;
+    return static_cast<int>(std::min(std::ceil(elapsed / SnowScene::longestFrame), 16.0));
 }
 
 void FramePacing::restartClock() {
@@ -85,18 +92,32 @@ void FramePacing::showFully() {
 }
 
 FramePacing::StillPicture FramePacing::StillPicture::of(const SnowScene& scene, double now) {
+    std::map<LedgeID, std::vector<double>> levels;
+    for (const auto& [id, bed] : scene.powder()) levels.emplace(id, bed.levels);
     return {scene.ledges(),
             scene.windowDragOffsets(),
             scene.options(),
             scene.displays(),
-            scene.powder().size(),
-            scene.stacks().size(),
+            std::move(levels),
+            scene.stacks(),
             now};
 }
 
 bool FramePacing::StillPicture::sameLayout(const StillPicture& other) const {
     return ledges == other.ledges && offsets == other.offsets && options == other.options &&
-           displays == other.displays && beds == other.beds && stacks == other.stacks;
+           displays == other.displays && stacks == other.stacks;
+}
+
+bool FramePacing::StillPicture::sameBeds(const StillPicture& other) const {
+    if (levels.size() != other.levels.size()) return false;
+    for (auto a = levels.begin(), b = other.levels.begin(); a != levels.end(); ++a, ++b) {
+        if (a->first != b->first || a->second.size() != b->second.size()) return false;
+        for (std::size_t i = 0; i < a->second.size(); ++i) {
+            // NaN counts as moved.
+            if (!(std::abs(a->second[i] - b->second[i]) < visibleSettling)) return false;
+        }
+    }
+    return true;
 }
 
 void FramePacing::markCanvases(const SnowScene& scene) {
@@ -106,7 +127,10 @@ void FramePacing::markCanvases(const SnowScene& scene) {
     // Idle since the last frame and still now: only the beds' levels change on their own.
     if (!blank && frameRate_ == idleFrameRate && motionOf(scene) == Motion::still) {
         StillPicture now = StillPicture::of(scene, platform_.now());
-        if (still_ && still_->sameLayout(now) && now.drawnAt - still_->drawnAt < stillRedrawInterval) return;
+        if (still_ && still_->sameLayout(now) && still_->sameBeds(now) &&
+            now.drawnAt - still_->drawnAt < stillRedrawInterval) {
+            return;
+        }
         still_ = std::move(now);
     } else {
         still_.reset();
@@ -148,6 +172,7 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
                                   const SnowScene& scene) {
     if (held) {
         setFrameRate(heldFrameRate(first));
+        chosenRate_ = frameRate_;
         return;
     }
     // Play, fades and fast motion at the full rate; snow drifting down looks the same at half of
@@ -155,6 +180,7 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
     // snowmen melting.
     if (playing || opacity_ < 1) {
         setFrameRate(preferredFrameRate);
+        chosenRate_ = frameRate_;
         return;
     }
     switch (motionOf(scene)) {
@@ -168,6 +194,7 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
             setFrameRate(idleFrameRate);
             break;
     }
+    chosenRate_ = frameRate_;
 }
 
 void FramePacing::raise(double rate) {

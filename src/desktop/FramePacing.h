@@ -11,6 +11,7 @@
 #include "desktop/ScreenLayout.h"
 #include "snow/Ledge.h"
 #include "snow/SnowOptions.h"
+#include "snow/SnowStack.h"
 
 namespace quill {
 
@@ -25,12 +26,15 @@ public:
     static constexpr double preferredFrameRate = 60;
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
-    // While nothing that is drawn moves by itself.
-    static constexpr double idleFrameRate = 5;
+    // While nothing that is drawn moves by itself. Presses and moved windows bring the next frame
+    // forward, so the rate only paces the beds' settling and the snowmen.
+    static constexpr double idleFrameRate = 1;
     // While nothing that is drawn moves the beds still settle, a fraction of a pixel a second:
-    // drawn this often then, and at once when the windows, their offsets, the options or the
-    // screens change.
-    static constexpr double stillRedrawInterval = 1;
+    // drawn once a bed has moved this far (points) since it was last drawn, or after
+    // stillRedrawInterval seconds; at once when the windows, their offsets, the snowmen, the
+    // options or the screens change.
+    static constexpr double visibleSettling = 0.5;
+    static constexpr double stillRedrawInterval = 10;
 
     // What moves in a scene by itself: nothing that is drawn; flakes drifting, snowmen settling or
     // with scarves in the wind, clumps, slides and gusts; or something fast (balls, shards, the
@@ -53,6 +57,10 @@ public:
 
     // Seconds since the last frame, 0 for the first; the frame becomes the last.
     double step(double now);
+    // Into how many of the scene's steps `elapsed` is cut: a frame after one at the idle rate spans
+    // more than the scene's longest step, and is taken in pieces so the beds settle at their own
+    // pace whatever the rate; other long frames (a stall) are not made up.
+    int stepPieces(double elapsed) const;
     // The next frame starts the clock again; fades measure from now.
     void restartClock();
     void advanceFade(double target, bool immediately);
@@ -84,11 +92,13 @@ private:
         std::map<LedgeID, Point> offsets;
         SnowOptions options;
         std::vector<Rect> displays;
-        std::size_t beds = 0;
-        std::size_t stacks = 0;
+        std::map<LedgeID, std::vector<double>> levels;
+        std::vector<SnowStack> stacks;
         double drawnAt = 0;
         static StillPicture of(const SnowScene& scene, double now);
         bool sameLayout(const StillPicture& other) const;
+        // No bed moved by visibleSettling or more.
+        bool sameBeds(const StillPicture& other) const;
     };
 
     void setFrameRate(double rate);
@@ -96,7 +106,8 @@ private:
     OverlayPlatform& platform_;
     std::vector<std::unique_ptr<SnowSurface>> windows_;
     std::unique_ptr<FrameLink> link_;
-    double frameRate_ = preferredFrameRate;  // last rate asked of link_
+    double frameRate_ = preferredFrameRate;   // last rate asked of link_
+    double chosenRate_ = preferredFrameRate;  // the rate the last frame chose for the next
     std::optional<double> previousTick_;
     double opacity_ = 1;
     double fadeTick_ = 0;

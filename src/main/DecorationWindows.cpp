@@ -91,16 +91,80 @@ std::vector<xcb_window_t> desktopWindows(xcb_connection_t* c, xcb_window_t root)
     return out;
 }
 
-// How often a window behind the apps takes its place again.
-constexpr qint64 restackInterval = 2000;
+// How often a window behind the apps looks at its place at the latest, whatever was reported.
+constexpr qint64 restackInterval = 30'000;
 
-// The same, read at most once in that time: every panel behind the apps asks.
+// Counts changes of the root's stacking: a connection of its own hears the root's children being
+// mapped, moved in the stack, reparented or destroyed. A window behind the apps looks at its place
+// only after the count moved, so a still desktop asks the server nothing. Main thread only.
+class StackingWatch {
+public:
+    static StackingWatch& shared() {
+        static StackingWatch watch;
+        return watch;
+    }
+
+    std::uint64_t generation() {
+        if (c_ && xcb_connection_has_error(c_)) {
+            xcb_disconnect(c_);
+            c_ = nullptr;
+        }
+        if (!c_ && (!retried_.isValid() || retried_.elapsed() > 1000)) connect();
+        if (!c_) {
+            // Nothing reports: the place is looked at every second.
+            if (!ticked_.isValid() || ticked_.elapsed() > 1000) {
+                ticked_.restart();
+                ++generation_;
+            }
+            return generation_;
+        }
+        bool changed = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+            changed = true;
+            std::free(event);
+        }
+        if (changed) ++generation_;
+        return generation_;
+    }
+
+private:
+    StackingWatch() = default;
+    ~StackingWatch() {
+        if (c_) xcb_disconnect(c_);
+    }
+
+    void connect() {
+        retried_.restart();
+        if (!x11::connection()) return;
+        int screenNumber = 0;
+        c_ = xcb_connect(nullptr, &screenNumber);
+        const xcb_screen_t* screen = xcb_connection_has_error(c_) ? nullptr : x11::screenOf(c_, screenNumber);
+        if (!screen) {
+            xcb_disconnect(c_);
+            c_ = nullptr;
+            return;
+        }
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, screen->root, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c_);
+        // What happened before the watch began is unknown.
+        ++generation_;
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    std::uint64_t generation_ = 1;
+    QElapsedTimer retried_;
+    QElapsedTimer ticked_;
+};
+
+// The desktop windows as of the latest stacking change: every panel behind the apps asks.
 const std::vector<xcb_window_t>& recentDesktopWindows(xcb_connection_t* c, xcb_window_t root) {
-    static QElapsedTimer read;
+    static std::optional<std::uint64_t> readAt;
     static std::vector<xcb_window_t> windows;
-    if (!read.isValid() || read.elapsed() > restackInterval) {
+    const std::uint64_t generation = StackingWatch::shared().generation();
+    if (readAt != generation) {
         windows = desktopWindows(c, root);
-        read.restart();
+        readAt = generation;
     }
     return windows;
 }
@@ -116,20 +180,60 @@ std::vector<xcb_window_t> ownWindows(const char* name) {
     return out;
 }
 
+// Every visible top-level window of ours.
+std::vector<xcb_window_t> allOwnWindows() {
+    std::vector<xcb_window_t> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
+            out.push_back(static_cast<xcb_window_t>(w->winId()));
+    }
+    return out;
+}
+
+// Whether `window` already sits where a restack would put it: on the right side of the sibling (or
+// at the bottom), with nothing but our own windows in between. Our windows in between count as in
+// place, so two of them wanting the same place do not take turns.
+bool alreadyPlaced(const std::vector<xcb_window_t>& children, xcb_window_t window, std::optional<xcb_window_t> sibling,
+                   std::uint32_t mode) {
+    const auto at = std::find(children.begin(), children.end(), window);
+    if (at == children.end()) return false;
+    auto from = children.begin();
+    auto to = at;
+    if (sibling) {
+        const auto s = std::find(children.begin(), children.end(), *sibling);
+        if (s == children.end()) return false;
+        if (mode == XCB_STACK_MODE_ABOVE) {
+            if (s > at) return false;
+            from = s + 1;
+        } else {
+            if (s < at) return false;
+            from = at + 1;
+            to = s;
+        }
+    } else if (mode != XCB_STACK_MODE_BELOW) {
+        from = at + 1;
+        to = children.end();
+    }
+    const auto ours = allOwnWindows();
+    return std::all_of(from, to, [&](xcb_window_t w) { return std::find(ours.begin(), ours.end(), w) != ours.end(); });
+}
+
 // Puts one of our unmanaged windows where its level says. The window manager stacks only the
-// windows it manages, relative to each other, so the place holds until a desktop window is
-// stacked again; the callers repeat it now and then. Behind apps: at the bottom, or right over
-// the highest desktop window; the panels over the highest background. In front: the backgrounds
-// right under the snow, the panels at the top.
-void stackAt(xcb_window_t window, DecorationLevel level) {
+// windows it manages, relative to each other, so the place holds until the stacking changes; the
+// callers look again after it did (see StackingWatch), and with onlyIfMoved restack only a window
+// that lost its place. Behind apps: at the bottom, or right over the highest desktop window; the
+// panels over the highest background. In front: the backgrounds right under the snow, the panels
+// at the top.
+void stackAt(xcb_window_t window, DecorationLevel level, bool onlyIfMoved = false) {
     xcb_connection_t* c = x11::connection();
     const xcb_window_t root = x11::rootWindow();
     if (!c || !window || !root) return;
     std::optional<xcb_window_t> sibling;
     std::uint32_t mode = XCB_STACK_MODE_ABOVE;
+    std::vector<xcb_window_t> children;
     if (level == DecorationLevel::inFront) {
         const auto snow = ownWindows("snow-window");
-        const auto children = rootChildren(c, root);
+        children = rootChildren(c, root);
         for (xcb_window_t child : children) {
             if (std::find(snow.begin(), snow.end(), child) != snow.end()) {
                 sibling = child;
@@ -143,7 +247,7 @@ void stackAt(xcb_window_t window, DecorationLevel level) {
             const auto backgrounds = ownWindows("decoration-window");
             under.insert(under.end(), backgrounds.begin(), backgrounds.end());
         }
-        const auto children = rootChildren(c, root);
+        children = rootChildren(c, root);
         for (auto it = children.rbegin(); it != children.rend(); ++it) {
             if (*it != window && std::find(under.begin(), under.end(), *it) != under.end()) {
                 sibling = *it;
@@ -151,7 +255,10 @@ void stackAt(xcb_window_t window, DecorationLevel level) {
             }
         }
         if (!sibling) mode = XCB_STACK_MODE_BELOW;
+    } else if (onlyIfMoved) {
+        children = rootChildren(c, root);
     }
+    if (onlyIfMoved && alreadyPlaced(children, window, sibling, mode)) return;
     if (sibling) {
         const std::uint32_t values[] = {*sibling, mode};
         xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
@@ -160,6 +267,29 @@ void stackAt(xcb_window_t window, DecorationLevel level) {
     }
     xcb_flush(c);
 }
+
+// Keeps one window's place behind the apps: looks again after the stacking changed, and now and
+// then in any case.
+class PlaceKeeper {
+public:
+    PlaceKeeper() { looked_.start(); }
+    // After an explicit restack.
+    void placed() {
+        generation_ = StackingWatch::shared().generation();
+        looked_.restart();
+    }
+    void keep(xcb_window_t window, DecorationLevel level) {
+        const std::uint64_t generation = StackingWatch::shared().generation();
+        if (generation == generation_ && looked_.elapsed() <= restackInterval) return;
+        generation_ = generation;
+        looked_.restart();
+        stackAt(window, level, true);
+    }
+
+private:
+    std::uint64_t generation_ = 0;
+    QElapsedTimer looked_;
+};
 
 // The window's input shape: the rectangles (window coordinates, device pixels); none takes nothing.
 void setInputShape(std::uint32_t window, const std::vector<xcb_rectangle_t>& rects) {
@@ -190,13 +320,12 @@ public:
         canvas_.decorationsOnly = true;
         setObjectName(QStringLiteral("decoration-window"));
         setWindowTitle(QStringLiteral("Quillmere Decorations"));
-        placed_.start();
     }
 
     void setLevel(DecorationLevel level) {
         level_ = level;
         stackAt(nativeId(), level);
-        placed_.restart();
+        place_.placed();
     }
 
     // Repaints while the layer shows anything, and once more when it has just emptied.
@@ -204,7 +333,7 @@ public:
         const bool content = hasContent();
         if (content || drewContent_) update();
         drewContent_ = content;
-        if (!inFront(level_) && placed_.elapsed() > restackInterval) setLevel(level_);
+        if (!inFront(level_) && nativeId() != 0) place_.keep(nativeId(), level_);
     }
 
 protected:
@@ -233,7 +362,7 @@ private:
 
     SnowCanvas canvas_;
     DecorationLevel level_ = DecorationLevel::behindApps;
-    QElapsedTimer placed_;
+    PlaceKeeper place_;
     bool drewContent_ = true;
 };
 
@@ -350,11 +479,11 @@ public:
     }
     void restack() {
         stackAt(static_cast<std::uint32_t>(winId()), level_);
-        placed_.restart();
+        place_.placed();
     }
-    // Behind the apps the place is taken again now and then (see stackAt).
+    // Behind the apps the place is taken again after the stacking changed (see stackAt).
     void keepPlace() {
-        if (isVisible() && !inFront(level_) && placed_.elapsed() > restackInterval) restack();
+        if (isVisible() && !inFront(level_)) place_.keep(static_cast<std::uint32_t>(winId()), level_);
     }
 
 protected:
@@ -461,7 +590,7 @@ private:
 
     DecorationPanel::Handlers handlers_;
     DecorationLevel level_ = DecorationLevel::inFrontInput;
-    QElapsedTimer placed_;
+    PlaceKeeper place_;
     std::optional<DecorationPanelPicture> picture_;
     std::optional<std::vector<xcb_rectangle_t>> shape_;
     double scale_ = 1;

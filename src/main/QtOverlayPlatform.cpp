@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "desktop/RenderDiagnostics.h"
 #include "main/DecorationWindows.h"
@@ -229,17 +230,60 @@ private:
 
 class QtFrameLink final : public FrameLink {
 public:
-    explicit QtFrameLink(std::function<void(double)> onFrame) : link_(new DisplayLink(timed(std::move(onFrame)))) {
+    explicit QtFrameLink(std::function<void(double)> onFrame) : pace_(std::make_shared<Pace>()) {
+        // The frame may destroy this link: what it needs afterwards lives with the display link,
+        // which goes only once the frame has returned.
+        link_ = new DisplayLink([pace = pace_, onFrame = timed(std::move(onFrame))](double timestamp) {
+            const bool early = pace->early;
+            onFrame(timestamp);
+            // Back to the rate asked for, unless the frame asked for another.
+            if (early && pace->early && pace->link) {
+                pace->early = false;
+                pace->link->setPreferredRate(pace->rate);
+            }
+        });
+        pace_->link = link_;
         link_->start();
+        if (links().empty()) {
+            WindowGeometryWorker::setWindowsChangedHandler([] {
+                for (QtFrameLink* link : links()) link->frameSoon();
+            });
+        }
+        links().push_back(this);
     }
     ~QtFrameLink() override {
+        std::erase(links(), this);
+        pace_->link = nullptr;
         // May run inside the link's own frame: stop now, delete once the frame has returned.
         link_->invalidate();
         link_->deleteLater();
     }
-    void setPreferredRate(double framesPerSecond) override { link_->setPreferredRate(framesPerSecond); }
+    void setPreferredRate(double framesPerSecond) override {
+        pace_->rate = framesPerSecond;
+        pace_->early = false;
+        link_->setPreferredRate(framesPerSecond);
+    }
 
 private:
+    struct Pace {
+        double rate = 60;  // as asked
+        bool early = false;
+        DisplayLink* link = nullptr;
+    };
+
+    // Slow frames (a still scene) are brought forward once when the windows may have moved: the
+    // frame reads them, and one more comes when the list it gets has changed.
+    void frameSoon() {
+        if (pace_->rate >= 30 || pace_->early) return;
+        pace_->early = true;
+        link_->setPreferredRate(60);
+    }
+
+    static std::vector<QtFrameLink*>& links() {
+        static std::vector<QtFrameLink*> all;
+        return all;
+    }
+
     // The frame, reported to the render-timing recorder when there is one: the frame's timestamp,
     // when it actually arrived and how long it took.
     static std::function<void(double)> timed(std::function<void(double)> onFrame) {
@@ -251,6 +295,7 @@ private:
         };
     }
 
+    std::shared_ptr<Pace> pace_;
     DisplayLink* link_;
 };
 

@@ -1,9 +1,13 @@
 #include "main/WindowGeometryWorker.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QMetaObject>
 #include <QObject>
 #include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -12,6 +16,15 @@
 #include "platform/x11/X11WindowList.h"
 
 namespace quill {
+
+namespace {
+
+std::function<void()>& windowsChangedHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+}  // namespace
 
 struct WindowGeometryWorker::State {
     struct Job {
@@ -22,33 +35,74 @@ struct WindowGeometryWorker::State {
 
     Read read;
     std::function<void()> rest;
+    Watch watch;
     std::chrono::duration<double> restAfter{WindowGeometryWorker::restAfter};
     // Lives on the creating thread; answers are posted to it.
     std::unique_ptr<QObject> mainContext = std::make_unique<QObject>();
     std::mutex mutex;
-    std::condition_variable wake;
+    // Readable while jobs wait or the worker should stop.
+    int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::deque<Job> jobs;
     bool stopping = false;
     std::thread thread;
 
+    ~State() {
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
+
+    void notify() const {
+        const std::uint64_t one = 1;
+        if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
+    }
+
+    // Waits for a job, the rest time or, while `watching`, a report on the watched connection.
+    enum class Woke { job, timeout, report };
+    Woke wait(std::optional<std::chrono::duration<double>> timeout, bool watching) {
+        if (watching && watch.pending && watch.pending()) return Woke::report;
+        const int reports = watching && watch.descriptor ? watch.descriptor() : -1;
+        pollfd fds[2] = {{wakeFd, POLLIN, 0}, {reports, POLLIN, 0}};
+        const int ms = timeout ? static_cast<int>(std::ceil(timeout->count() * 1000)) : -1;
+        const int n = ::poll(fds, reports >= 0 ? 2 : 1, ms);
+        if (n == 0) return Woke::timeout;
+        if (n > 0 && (fds[0].revents & POLLIN)) {
+            std::uint64_t count = 0;
+            (void)!::read(wakeFd, &count, sizeof count);
+            return Woke::job;
+        }
+        if (n > 0 && fds[1].revents) return Woke::report;
+        return Woke::job;  // interrupted: look at the queue again
+    }
+
     void run() {
-        bool rested = true;  // nothing read yet
+        bool rested = true;     // nothing read yet
+        bool watching = false;  // a read was made and its connection has reported nothing since
+        std::chrono::steady_clock::time_point lastRead;
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(mutex);
-                const auto due = [&] { return stopping || !jobs.empty(); };
-                if (rest && !rested) {
-                    if (!wake.wait_for(lock, restAfter, due)) {
-                        rested = true;
-                        lock.unlock();
-                        rest();
-                        continue;
-                    }
-                } else {
-                    wake.wait(lock, due);
-                }
                 if (stopping) return;
+                if (jobs.empty()) {
+                    lock.unlock();
+                    std::optional<std::chrono::duration<double>> timeout;
+                    if (rest && !rested) {
+                        timeout = std::max<std::chrono::duration<double>>(
+                            restAfter - (std::chrono::steady_clock::now() - lastRead),
+                            std::chrono::duration<double>(0));
+                    }
+                    const Woke woke = wait(timeout, watching);
+                    if (woke == Woke::timeout) {
+                        rested = true;
+                        watching = false;
+                        rest();
+                    } else if (woke == Woke::report) {
+                        // Told once; the next read takes the reports.
+                        watching = false;
+                        QMetaObject::invokeMethod(
+                            mainContext.get(), [] { windowsChanged(); }, Qt::QueuedConnection);
+                    }
+                    continue;
+                }
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
@@ -61,6 +115,8 @@ struct WindowGeometryWorker::State {
                 // Out of memory or the like: the read still completes, with no list.
                 reading.entries.reset();
             }
+            watching = true;
+            lastRead = std::chrono::steady_clock::now();
             reading.elapsedMilliseconds = (systemUptime() - reading.capturedAt) * 1000;
             QMetaObject::invokeMethod(
                 mainContext.get(),
@@ -72,7 +128,7 @@ struct WindowGeometryWorker::State {
 
 WindowGeometryWorker::WindowGeometryWorker(Read read) : WindowGeometryWorker(std::move(read), nullptr, restAfter) {}
 
-WindowGeometryWorker::WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter)
+WindowGeometryWorker::WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter, Watch watch)
     : state_(std::make_unique<State>()) {
     if (!read) {
         // Made and used on the worker thread only; reconnects by itself after an error.
@@ -81,9 +137,14 @@ WindowGeometryWorker::WindowGeometryWorker(Read read, std::function<void()> rest
             return list->read(allWindows ? WindowListScope::allWindows : WindowListScope::onScreen, origin);
         };
         if (!rest) rest = [list] { list->disconnect(); };
+        if (!watch.descriptor) {
+            watch.descriptor = [list] { return list->reportDescriptor(); };
+            watch.pending = [list] { return list->hasQueuedReports(); };
+        }
     }
     state_->read = std::move(read);
     state_->rest = std::move(rest);
+    state_->watch = std::move(watch);
     state_->restAfter = std::chrono::duration<double>(restAfter);
     state_->thread = std::thread([s = state_.get()] { s->run(); });
 }
@@ -94,7 +155,7 @@ WindowGeometryWorker::~WindowGeometryWorker() {
         state_->stopping = true;
         state_->jobs.clear();
     }
-    state_->wake.notify_one();
+    state_->notify();
     state_->thread.join();
     // Answers still queued on the main thread die with their context.
 }
@@ -104,7 +165,15 @@ void WindowGeometryWorker::submit(bool allWindows, Point worldOrigin, WindowGeom
         std::lock_guard lock(state_->mutex);
         state_->jobs.push_back({allWindows, worldOrigin, std::move(completion)});
     }
-    state_->wake.notify_one();
+    state_->notify();
+}
+
+void WindowGeometryWorker::setWindowsChangedHandler(std::function<void()> handler) {
+    windowsChangedHandler() = std::move(handler);
+}
+
+void WindowGeometryWorker::windowsChanged() {
+    if (const auto& handler = windowsChangedHandler()) handler();
 }
 
 std::shared_ptr<WindowGeometryWorker> WindowGeometryWorker::shared() {
@@ -123,8 +192,16 @@ std::unique_ptr<WindowGeometryReader> makeX11WindowReader(bool allWindows,
     // The reader owns both closures, so the cell never outlives it.
     auto reader = std::make_shared<const WindowGeometryReader*>(nullptr);
     auto worker = WindowGeometryWorker::shared();
-    auto submit = [reader, worker, allWindows](WindowGeometryReader::Completion completion) {
-        worker->submit(allWindows, (*reader)->worldOrigin(), std::move(completion));
+    // The list last answered: a different one is news for a slow frame loop.
+    auto previous = std::make_shared<std::optional<std::vector<WindowListEntry>>>();
+    auto submit = [reader, worker, allWindows, previous](WindowGeometryReader::Completion completion) {
+        worker->submit(allWindows, (*reader)->worldOrigin(),
+                       [previous, completion = std::move(completion)](WindowGeometryReading reading) {
+                           const bool changed = reading.entries != *previous;
+                           if (changed) *previous = reading.entries;
+                           completion(std::move(reading));
+                           if (changed) WindowGeometryWorker::windowsChanged();
+                       });
     };
     if (!pointer && rootPointer) {
         pointer = [reader, rootPointer = std::move(rootPointer)]() -> Point {

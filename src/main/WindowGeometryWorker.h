@@ -11,15 +11,23 @@ namespace quill {
 
 // The one thread on which every window-list read of the application runs, on its own X connection,
 // so reads never overlap. Answers come back through the Qt event loop of the thread that created it.
+// Between reads the thread listens on the connection: when the server reports a change nobody has
+// read yet, the windows-changed handler hears of it, once per read.
 class WindowGeometryWorker {
 public:
     using Read = std::function<std::optional<std::vector<WindowListEntry>>(bool allWindows, Point worldOrigin)>;
+    // Between reads, on the worker thread: the descriptor that becomes readable when the server
+    // reports a change (-1 for none), and whether reports already wait in memory.
+    struct Watch {
+        std::function<int()> descriptor;
+        std::function<bool()> pending;
+    };
 
     // Without read, the X server named by $DISPLAY is read, and the connection is let go after
     // `restAfter` seconds without a read (the server stops keeping reports of changes for it).
     explicit WindowGeometryWorker(Read read = nullptr);
     // `rest` runs on the worker thread once a read has been followed by `restAfter` seconds without one.
-    WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter);
+    WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter, Watch watch = {});
     static constexpr double restAfter = 5;
     // Waits for a running read; queued reads are dropped with their completions.
     ~WindowGeometryWorker();
@@ -30,6 +38,12 @@ public:
 
     // The worker every default reader shares; it lives while a reader holds it.
     static std::shared_ptr<WindowGeometryWorker> shared();
+
+    // Main thread. Called on it when the desktop's windows may have changed since the last read, and
+    // by the default readers when a read's list differs from their one before: a slow frame loop
+    // should look again soon.
+    static void setWindowsChangedHandler(std::function<void()> handler);
+    static void windowsChanged();
 
 private:
     struct State;

@@ -163,6 +163,10 @@ TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChang
     EXPECT_EQ(desktop->linkRate, 60);
     for (int i = 0; i < 30; ++i) frame(0.033);
     EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
+    // A stall at the drifting rate is not made up.
+    const double sceneTime = overlay->scene().time();
+    frame(0.5);
+    EXPECT_NEAR(overlay->scene().time() - sceneTime, SnowScene::longestFrame, 1e-9);
 }
 
 // The rate each kind of frame asks for, and a press that raises it before the next frame.
@@ -418,25 +422,42 @@ TEST_F(DesktopFrameLoopTest, AnEmptySceneIsDrawnOnceNotEveryFrame) {
     EXPECT_EQ(desktop->needsDisplay, drawn + 2);
 }
 
-// Beds kept, falling snow off: the beds' slow settling shows once a second, while a moved window,
-// an option change or a press shows at once.
-TEST_F(DesktopFrameLoopTest, AStillSceneIsDrawnOnceASecondUnlessSomethingElseChanges) {
+// Beds kept, falling snow off: a bed's slow settling is drawn once it shows, a creep too small for
+// that after a while; a moved window, an option change or a press show at once.
+TEST_F(DesktopFrameLoopTest, AStillSceneIsDrawnWhenItsBedsVisiblyMoveOrSomethingElseChanges) {
     options.fallingSnow = false;
+    // Nothing lands: full beds stay put unless the test moves them.
+    options.intensity = 0;
     // No gusts or slides, whose random times would make parts of the scene move.
     desktop->reduceMotion = true;
     run();
     frame(0.0625);
     ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300))}));
+    frame(0.0625);
+    ASSERT_EQ(overlay->scene().powder().count(7), 1u);
+    std::vector<double>& levels = overlay->scene().editPowder().at(7).levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = Powder::capacity(static_cast<int>(i));
     for (int i = 0; i < 20; ++i) frame(0.0625);
     ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
-    ASSERT_FALSE(overlay->scene().powder().empty());
 
     const auto drawnOver = [&](double seconds) {
         const int before = desktop->needsDisplay;
         for (double t = 0; t < seconds; t += 0.125) frame(0.125);
         return desktop->needsDisplay - before;
     };
-    EXPECT_EQ(drawnOver(4), 4);
+    // A cell at the bed's end creeps by about a tenth of a point a second: nothing shows for a while.
+    EXPECT_EQ(drawnOver(3), 0);
+    // A cell grows by less than shows, then by more.
+    levels[10] += FramePacing::visibleSettling * 0.5;
+    EXPECT_EQ(drawnOver(0.5), 0);
+    levels[10] += FramePacing::visibleSettling;
+    EXPECT_EQ(drawnOver(0.125), 1);
+    // However small the creep, it is drawn within the longest wait.
+    EXPECT_GE(drawnOver(FramePacing::stillRedrawInterval + 0.25), 1);
+    // A frame at the idle rate spans more than the scene's longest step: the scene keeps time.
+    const double sceneTime = overlay->scene().time();
+    frame(1 / FramePacing::idleFrameRate);
+    EXPECT_NEAR(overlay->scene().time() - sceneTime, 1 / FramePacing::idleFrameRate, 1e-9);
 
     // The window moves: its snow follows on the frame that takes the read.
     frame(0.125);

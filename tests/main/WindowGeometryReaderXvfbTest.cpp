@@ -99,6 +99,48 @@ TEST_F(WindowGeometryReaderXvfbTest, ReturnsTheClientWindowAndThePointerInWorldS
     EXPECT_FALSE(onScreen.latest);
 }
 
+// Between reads the worker listens: a window moving is reported without a read, once, and the next
+// read sees it; that read's changed list is reported too.
+TEST_F(WindowGeometryReaderXvfbTest, AWindowMovedBetweenReadsIsReportedWithoutARead) {
+    ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60"}), 0);
+    int changes = 0;
+    WindowGeometryWorker::setWindowsChangedHandler([&] { ++changes; });
+    auto made = makeX11WindowReader(false, [] { return Point{}; });
+    WindowGeometryReader& reader = *made;
+    reader.resume();
+    ASSERT_TRUE(readUntil(reader, [](const auto& s) { return logo(s) != nullptr; }));
+    const auto quiet = [&](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    // The reads asked for so far answer, and whatever the start-up reported has been read.
+    quiet(200);
+    reader.request();
+    quiet(200);
+    changes = 0;
+    quiet(300);
+    EXPECT_EQ(changes, 0) << "nothing moved";
+
+    const pid_t move = server.run({"xdotool", "search", "--class", "XLogo", "windowmove", "%@", "200", "300"});
+    ASSERT_GT(move, 0);
+    ASSERT_TRUE(server.waitClient(move));
+    QElapsedTimer timer;
+    timer.start();
+    while (changes == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(changes, 1);
+    quiet(200);
+    EXPECT_EQ(changes, 1) << "told once until the next read";
+
+    reader.request();
+    timer.restart();
+    while (reader.isInFlight() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(reader.latest && logo(*reader.latest));
+    EXPECT_EQ(logo(*reader.latest)->bounds.origin, (Point{200, 300}));
+    EXPECT_EQ(changes, 2) << "the read's list differs from the one before";
+    WindowGeometryWorker::setWindowsChangedHandler(nullptr);
+}
+
 TEST_F(WindowGeometryReaderXvfbTest, KeepsAnsweringWhenTheConnectionBreaksOrTheServerGoes) {
     ASSERT_GT(server.run({"xlogo", "-geometry", "100x100+5+5"}), 0);
     auto made = makeX11WindowReader(false, [] { return Point{}; });

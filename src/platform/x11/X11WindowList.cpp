@@ -153,6 +153,8 @@ struct X11WindowList::Connection {
     std::unordered_set<xcb_window_t> watched;
     // A window began to be watched after its properties were read: what changed in between is unknown.
     bool recheck = true;
+    // Reports taken from memory between reads.
+    bool reported = false;
 
     ~Connection() {
         if (c) xcb_disconnect(c);
@@ -179,6 +181,17 @@ X11WindowList::X11WindowList(std::string displayName) : displayName_(std::move(d
 X11WindowList::~X11WindowList() = default;
 
 bool X11WindowList::isConnected() const { return connection_ && !connection_->broken(); }
+
+int X11WindowList::reportDescriptor() const { return isConnected() ? xcb_get_file_descriptor(connection_->c) : -1; }
+
+bool X11WindowList::hasQueuedReports() {
+    if (!isConnected()) return false;
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_->c)) {
+        connection_->reported = true;
+        std::free(event);
+    }
+    return connection_->reported;
+}
 
 void X11WindowList::disconnect() { connection_.reset(); }
 
@@ -254,7 +267,8 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
 }
 
 bool X11WindowList::Connection::takeEvents() {
-    bool any = false;
+    bool any = reported;
+    reported = false;
     // Errors of the watch requests (a window gone before it was watched) count as changes too.
     while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
         any = true;

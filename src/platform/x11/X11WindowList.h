@@ -35,6 +35,10 @@ public:
     std::optional<std::vector<WindowListEntry>> read(WindowListScope scope, Point worldOrigin);
 
     bool isConnected() const;
+    // Between reads: the connection's descriptor, readable once the server reports a change (-1
+    // without a connection), and whether reports already wait in memory (they count at the next read).
+    int reportDescriptor() const;
+    bool hasQueuedReports();
     // Lets the connection go; the next read connects again.
     void disconnect();
     // How many reads went to the server since the list was made.

@@ -283,7 +283,7 @@ struct FlakeLook {
     AffineTransform transform;
     double alpha = 1;
     bool star = false;
-    // Stretched along its motion: no sprite fits.
+    // Stretched along its motion: its star has no sprite.
     bool streaked = false;
 };
 
@@ -303,10 +303,11 @@ std::optional<FlakeLook> lookOf(const Flake& flake) {
     look.alpha = (0.43 * flake.depth + 0.54) * fade;
     AffineTransform t{1, 0, 0, 1, flake.p.x, flake.p.y};
     if (const double stretch = streakOf(flake); stretch != 1) {
-        // A fast sideways flake is streaked along its motion.
-        const double heading = std::atan2(flake.speed, flake.vx);
-        t = then(t, rotation(heading));
-        t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
+        // A fast sideways flake is streaked along its motion: turned to its heading, whose cosine
+        // and sine are its velocity's over its speed, then stretched.
+        const double length = std::sqrt(flake.vx * flake.vx + flake.speed * flake.speed);
+        const double c = flake.vx / length, s = flake.speed / length;
+        t = then(t, AffineTransform{c * stretch, s * stretch, -s, c, 0, 0});
         look.streaked = true;
     }
     t = then(t, rotation(flake.angle));
@@ -342,17 +343,16 @@ void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& 
 
 // Draws the flake from the sprites; false when some part of it has none.
 bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
-    // A streak's shape varies with its speed and heading as well: kept, those would number tens of
-    // thousands and rarely be met again.
-    if (look.streaked) return false;
+    // A streaked star's arms widen by how each lies to the stretch: too many shapes to keep, and few.
+    if (look.streaked && look.star) return false;
     using FlakeSprites::Shape;
     const double s = flake.size;
     const AffineTransform device = then({1, 0, 0, 1, surface.dx, surface.dy}, look.transform);
     FlakeSprites::Placement disc, top;
-    if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc)) return false;
+    if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc, look.streaked)) return false;
     if (look.star) {
         if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
-    } else if (!FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top)) {
+    } else if (!FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top, look.streaked)) {
         return false;
     }
     PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
@@ -380,7 +380,7 @@ Rect flakeBounds(const Flake& flake) {
     double across = 1, upDown = 1;
     const double stretch = streakOf(flake);
     if (stretch != 1) {
-        const double length = std::hypot(flake.vx, flake.speed);
+        const double length = std::sqrt(flake.vx * flake.vx + flake.speed * flake.speed);
         const double c = flake.vx / length, s = flake.speed / length;
         across = std::sqrt(stretch * stretch * c * c + s * s);
         upDown = std::sqrt(stretch * stretch * s * s + c * c);

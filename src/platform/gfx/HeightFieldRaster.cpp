@@ -167,10 +167,29 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     covers.resize(columns);
     Strip* const stripData = strips.data();
     Column* const columnData = covers.data();
+    // With a tile mask, only the columns of tiles marked somewhere in the rows drawn are worked out.
+    const int maskTile = std::max(s.maskTile, 1);
+    thread_local std::vector<unsigned char> markedColumns;
+    if (s.mask) {
+        const int first = x0 / maskTile, last = (x1 - 1) / maskTile;
+        markedColumns.assign(static_cast<std::size_t>(last - first + 1), 0);
+        bool any = false;
+        for (int row = y0 / maskTile; row <= (y1 - 1) / maskTile; ++row) {
+            const unsigned char* marks = s.mask + static_cast<std::ptrdiff_t>(row) * s.maskColumns;
+            for (int c = first; c <= last; ++c) {
+                if (marks[c]) markedColumns[static_cast<std::size_t>(c - first)] = 1, any = true;
+            }
+        }
+        if (!any) return;
+    }
     std::size_t index = 0;
     Segment segment = segmentOf(points, index);
     for (std::size_t j = 0; j < columns; ++j) {
         Column column;
+        if (s.mask && !markedColumns[static_cast<std::size_t>((x0 + static_cast<int>(j)) / maskTile - x0 / maskTile)]) {
+            columnData[j] = column;
+            continue;
+        }
         for (std::size_t k = 0; k < stripsPerPixel; ++k) {
             const double left = x0 + static_cast<double>(j) + static_cast<double>(k) / stripsPerPixel;
             const double from = std::max(left, drawn.x0), to = std::min(left + 1.0 / stripsPerPixel, drawn.x1);
@@ -192,7 +211,6 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     }
 
     const std::span<const Box> holeList = holes;
-    const int maskTile = std::max(s.maskTile, 1);
     for (int y = y0; y < y1; ++y) {
         const double rowTop = y, rowBottom = y + 1.0;
         // The colour at the pixels' centre, as the painter samples a gradient.

@@ -70,6 +70,23 @@ void forEachRun(const PixelSurface& s, int y, int first, int last, F&& f) {
 
 }  // namespace
 
+bool writable(const PixelSurface& s, const Rect& rect) {
+    if (!rect.isFinite()) return false;
+    int x0, y0, x1, y1;
+    if (!pixelSpan(s, rect.minX() + s.dx, rect.minY() + s.dy, rect.maxX() + s.dx, rect.maxY() + s.dy, x0, y0, x1, y1)) {
+        return false;
+    }
+    if (s.mask == nullptr) return true;
+    const int tile = std::max(s.maskTile, 1);
+    for (int row = y0 / tile; row <= (y1 - 1) / tile; ++row) {
+        const unsigned char* marks = s.mask + static_cast<std::ptrdiff_t>(row) * s.maskColumns;
+        for (int column = x0 / tile; column <= (x1 - 1) / tile; ++column) {
+            if (marks[column]) return true;
+        }
+    }
+    return false;
+}
+
 void clear(const PixelSurface& s, int x0, int y0, int x1, int y1) {
     if (s.bits == nullptr) return;
     x0 = std::max(x0, s.x0);

@@ -50,7 +50,9 @@ const Rect* capOver(const Ledge& ledge, double mid, double top) {
 
 // One bed on its presented ledge: a soft outline per visible span, one curve every 4.5 pt,
 // filled with the powder gradient.
-void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, GraphicsContext& context) {
+// Written into `pixels` when given, else through the context (its pixels when it has them).
+void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, GraphicsContext* context,
+             const PixelSurface* pixels) {
     // The outline's points are kept between calls: beds are drawn every frame.
     static std::vector<Point> outline;
     const double minX = ledge.frame.minX();
@@ -86,26 +88,28 @@ void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, Grap
         const Rect visible{lo, surfaceTop, w, base - surfaceTop + 1};
         const std::optional<Rect> capped =
             cap ? std::optional<Rect>({lo, cap->minY(), w, base - cap->minY()}) : std::nullopt;
-        if (auto surface = context.pixelSurface()) {
+        const auto surface = pixels ? std::optional<PixelSurface>(*pixels) : context->pixelSurface();
+        if (surface) {
             // Written straight into the pixels: clipping the painter to these paths costs far more.
             PixelRaster::fillHeightField(*surface, {outline, base}, {visible, ledge.occluders, capped},
                                          {powderGradient().stops(), surfaceTop, base});
             continue;
         }
-        GraphicsContext::StateGuard guard(context);
-        clipVisible(visible, ledge.occluders, context);
-        if (capped) context.clipToRect(*capped);
-        context.beginPath();
-        context.moveTo(outline.front());
+        GraphicsContext& painter = *context;
+        GraphicsContext::StateGuard guard(painter);
+        clipVisible(visible, ledge.occluders, painter);
+        if (capped) painter.clipToRect(*capped);
+        painter.beginPath();
+        painter.moveTo(outline.front());
         for (std::size_t i = 1; i < outline.size(); ++i) {
             const Point previous = outline[i - 1];
             const Point next = outline[i];
-            context.quadCurveTo(previous, {(previous.x + next.x) / 2, (previous.y + next.y) / 2});
+            painter.quadCurveTo(previous, {(previous.x + next.x) / 2, (previous.y + next.y) / 2});
         }
-        context.lineTo(outline.back());
-        context.closePath();
-        context.clipToPath();
-        context.drawLinearGradient(powderGradient(), {0, surfaceTop}, {0, base}, GradientExtension::both);
+        painter.lineTo(outline.back());
+        painter.closePath();
+        painter.clipToPath();
+        painter.drawLinearGradient(powderGradient(), {0, surfaceTop}, {0, base}, GradientExtension::both);
     }
 }
 
@@ -162,6 +166,26 @@ void drawHeldBall(const SnowScene& scene, const SnowDrag& drag, GraphicsContext&
     drawBall(center, drag.radius, drag.rotation, context);
 }
 
+// Highest ledge first, so the snow of a lower window paints over that of a higher one; beds with
+// equal tops keep ascending ledge id, the order of the map. Those reaching into `cull` only.
+void drawBeds(const SnowScene& scene, const Rect& cull, GraphicsContext* context, const PixelSurface* pixels) {
+    static std::vector<const Powder*> beds;
+    beds.clear();
+    for (const auto& [id, bed] : scene.powder()) beds.push_back(&bed);
+    std::stable_sort(beds.begin(), beds.end(),
+                     [](const Powder* a, const Powder* b) { return a->ledge.frame.minY() < b->ledge.frame.minY(); });
+    const auto& gust = scene.powderGust();
+    for (const Powder* bed : beds) {
+        const Ledge ledge = scene.presentedLedge(bed->ledge);
+        const Rect reach = ledge.frame.standardized().insetBy(0, -15);
+        if (!reach.intersects(cull)) continue;
+        // Kept to marked tiles: most beds have none.
+        if (pixels && !PixelRaster::writable(*pixels, reach)) continue;
+        const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
+        drawBed(*bed, ledge, bedGust, context, pixels);
+    }
+}
+
 }  // namespace
 
 const Gradient& powderGradient() {
@@ -181,22 +205,7 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     const SnowOptions& options = scene.options();
 
     if (options.accumulation) {
-        // Highest ledge first, so the snow of a lower window paints over that of a higher one; beds
-        // with equal tops keep ascending ledge id, the order of the map.
-        static std::vector<const Powder*> beds;
-        beds.clear();
-        for (const auto& [id, bed] : scene.powder()) beds.push_back(&bed);
-        std::stable_sort(beds.begin(), beds.end(), [](const Powder* a, const Powder* b) {
-            return a->ledge.frame.minY() < b->ledge.frame.minY();
-        });
-        const auto& gust = scene.powderGust();
-        for (const Powder* bed : beds) {
-            const Ledge ledge = scene.presentedLedge(bed->ledge);
-            const Rect reach = ledge.frame.standardized().insetBy(0, -15);
-            if (!reach.intersects(cull)) continue;
-            const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
-            drawBed(*bed, ledge, bedGust, context);
-        }
+        drawBeds(scene, cull, &context, nullptr);
         if (const auto& slide = scene.powderSlide()) {
             const auto it = scene.powder().find(slide->ledgeID);
             if (it != scene.powder().end()) drawSlide(*slide, it->second, context);
@@ -231,6 +240,20 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     if (showsGreeting && options.christmas) {
         CompanionArtwork::render(scene.companions(), scene.allowsDecorativeMotion(), context, frame, false, true);
     }
+}
+
+void renderBeds(const SnowScene& scene, PixelSurface surface, const Rect& frame) {
+    if (!frame.isFinite() || !scene.options().accumulation) return;
+    surface.dx -= frame.minX();
+    surface.dy -= frame.minY();
+    drawBeds(scene, frame.standardized().insetBy(-cullMarginX, -cullMarginY), nullptr, &surface);
+}
+
+void renderBeds(const SnowScene& scene, GraphicsContext& context, const Rect& frame, const Rect& area) {
+    if (!frame.isFinite() || !area.isFinite() || !scene.options().accumulation) return;
+    GraphicsContext::StateGuard guard(context);
+    context.translate(-frame.minX(), -frame.minY());
+    drawBeds(scene, area.standardized().insetBy(-cullMarginX, -cullMarginY), &context, nullptr);
 }
 
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context) {

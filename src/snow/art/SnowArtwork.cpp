@@ -485,6 +485,9 @@ void drawSpill(const PowderSpill& spill, GraphicsContext& context) {
     const double seed = 0.19 * spill.origin.x + 0.11 * spill.origin.y;
     const Point p = spill.position();
 
+    // Written straight into the pixels where it can: through the painter, the puffs cost more than
+    // every flake of the frame.
+    const auto pixels = context.pixelSurface();
     GraphicsContext::StateGuard guard(context);
     for (int i = 0; i <= 10; ++i) {
         const double k = i / 10.0 - 0.5;
@@ -500,6 +503,12 @@ void drawSpill(const PowderSpill& spill, GraphicsContext& context) {
         const double pw = ((0.16 + 0.11 * v) * spill.width * u + 1.1) * (1 - 0.22 * t2);
         const double ph = (2.9 * v + 1.65) * (0.64 + 0.64 * u);
         const double a = (0.93 - 0.43 * t2) * strength;
+        if (pixels) {
+            PixelRaster::fillEllipse(*pixels, {pw / 2, 0, 0, (ph + 0.6) / 2, cx, cy + 1.1},
+                                     {0.4, 0.56, 0.74, 0.36 * a});
+            PixelRaster::fillEllipse(*pixels, {pw / 2, 0, 0, ph / 2, cx, cy}, {0.93 + 0.07 * v, 0.97, 1, a});
+            continue;
+        }
         context.setFillColor({0.4, 0.56, 0.74, 0.36 * a});
         context.fillEllipse({cx - pw / 2, cy - ph / 2 + 0.8, pw, ph + 0.6});
         context.setFillColor({0.93 + 0.07 * v, 0.97, 1, a});

@@ -223,27 +223,38 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
         std::uint32_t* row = s.bits + y * s.stride;
         const unsigned char* marks =
             s.mask ? s.mask + static_cast<std::ptrdiff_t>(y / maskTile) * s.maskColumns : nullptr;
-        for (int x = x0; x < x1; ++x) {
-            if (marks && !marks[x / maskTile]) continue;
-            const auto j = static_cast<std::size_t>(x - x0);
-            const Column& column = columnData[j];
-            if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;
-            double coverage = column.weight;
-            if (!(column.fullTop <= rowTop && column.fullBottom >= rowBottom)) {
-                const Strip* run = &stripData[j * stripsPerPixel];
-                coverage = 0;
-                for (std::size_t k = 0; k < stripsPerPixel; ++k) {
-                    coverage += run[k].weight * overlap(run[k].top, run[k].bottom, rowTop, rowBottom);
+        // Run by run of marked tiles.
+        for (int from = x0, to = x1; from < x1; from = to) {
+            if (marks) {
+                if (!marks[from / maskTile]) {
+                    to = (from / maskTile + 1) * maskTile;
+                    continue;
                 }
+                to = (from / maskTile + 1) * maskTile;
+                while (to < x1 && marks[to / maskTile]) to += maskTile;
+                to = std::min(to, x1);
             }
-            // A hole takes the part of the pixel it covers, as an antialiased clip would.
-            for (const Box& h : holeList) {
-                coverage *= 1 - overlap(x, x + 1.0, h.x0, h.x1) * overlap(rowTop, rowBottom, h.y0, h.y1);
-            }
-            if (coverage >= 1 && row[x] == 0) {
-                row[x] = solid;
-            } else if (coverage > 0) {
-                blend(row[x], paint, std::min(coverage, 1.0));
+            for (int x = from; x < to; ++x) {
+                const auto j = static_cast<std::size_t>(x - x0);
+                const Column& column = columnData[j];
+                if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;
+                double coverage = column.weight;
+                if (!(column.fullTop <= rowTop && column.fullBottom >= rowBottom)) {
+                    const Strip* run = &stripData[j * stripsPerPixel];
+                    coverage = 0;
+                    for (std::size_t k = 0; k < stripsPerPixel; ++k) {
+                        coverage += run[k].weight * overlap(run[k].top, run[k].bottom, rowTop, rowBottom);
+                    }
+                }
+                // A hole takes the part of the pixel it covers, as an antialiased clip would.
+                for (const Box& h : holeList) {
+                    coverage *= 1 - overlap(x, x + 1.0, h.x0, h.x1) * overlap(rowTop, rowBottom, h.y0, h.y1);
+                }
+                if (coverage >= 1 && row[x] == 0) {
+                    row[x] = solid;
+                } else if (coverage > 0) {
+                    blend(row[x], paint, std::min(coverage, 1.0));
+                }
             }
         }
     }

@@ -146,8 +146,13 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
     // repainted whole below, over the tiles.
     if (!changes->tiles.empty()) {
         const auto surface = context.pixelSurface();
+        // Tiles taken from a mask of this view lie on its grid.
+        const TileMask* mask = changes->mask.get();
+        const bool fromMask = mask && mask->tileSize() == TileMask::defaultTileSize &&
+                              mask->width() == clampToInteger(std::ceil(size.width), 0, 1'000'000) &&
+                              mask->height() == clampToInteger(std::ceil(size.height), 0, 1'000'000);
         if (surface && surface->dx == 0 && surface->dy == 0 &&
-            onGrid(changes->tiles, bounds.width(), bounds.height())) {
+            (fromMask || onGrid(changes->tiles, bounds.width(), bounds.height()))) {
             paintTiles(*surface, size, *changes);
         } else {
             paintTiles(context, bounds, *changes);

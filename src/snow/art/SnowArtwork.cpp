@@ -350,15 +350,20 @@ const std::array<Point, 3>& starArms() {
 
 constexpr double armWidth = FlakeSprites::armWidth;
 
+void drawArms(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
+    const double a = flake.size + FlakeSprites::armReach;
+    for (const Point arm : starArms()) {
+        PixelRaster::strokeLine(surface, look.transform, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
+                                flakeWhite);
+    }
+}
+
 void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
     const double s = flake.size;
     const AffineTransform& t = look.transform;
     PixelRaster::fillEllipse(surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
     if (look.star) {
-        const double a = s + FlakeSprites::armReach;
-        for (const Point arm : starArms()) {
-            PixelRaster::strokeLine(surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth, flakeWhite);
-        }
+        drawArms(flake, look, surface);
     } else {
         PixelRaster::fillEllipse(surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
     }
@@ -366,19 +371,25 @@ void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& 
 
 // Draws the flake from the sprites; false when some part of it has none.
 bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
-    // A streaked star's arms widen by how each lies to the stretch: too many shapes to keep, and few.
-    if (look.streaked && look.star) return false;
     using FlakeSprites::Shape;
     const double s = flake.size;
     const AffineTransform device = then({1, 0, 0, 1, surface.dx, surface.dy}, look.transform);
+    // A streaked star's arms widen by how each lies to the stretch: too many shapes to keep, and
+    // few of them, so they are drawn exactly over its disc.
+    const bool exactArms = look.streaked && look.star;
     FlakeSprites::Placement disc, top;
     if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc, look.streaked)) return false;
-    if (look.star) {
+    if (exactArms) {
+    } else if (look.star) {
         if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
     } else if (!FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top, look.streaked)) {
         return false;
     }
     PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
+    if (exactArms) {
+        drawArms(flake, look, surface);
+        return true;
+    }
     PixelRaster::fillMask(surface, FlakeSprites::mask(look.star ? Shape::star : Shape::ellipse, top), top.x, top.y,
                           flakeWhite);
     return true;

@@ -343,7 +343,7 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
 }
 
 // Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star,
-// streaked and fading flakes (streaked stars are drawn exactly) at sizes from the smallest to the
+// streaked and fading flakes (a streaked star's arms are drawn exactly) at sizes from the smallest to the
 // largest, at places between pixels and turns between the sprites' steps. An edge may move by an
 // eighth of a pixel at most (less than the exact drawing differs from the painter's), a streak's
 // twice that (its axes follow in quarter pixels: it is a blur of motion); the weight stays.
@@ -352,7 +352,6 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         const char* name;
         double size, depth, phase, angle, vx, lifetime;
         Point p;
-        bool exact = false;  // a streaked star: drawn exactly
         bool streak = false;
     };
     const Case cases[] = {
@@ -360,10 +359,10 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         {"mid", 2.6, 0.48, 0, 1.234, 20, 0, {20.47, 19.52}},
         {"largest", 4.4, 0.89, 0, 2.9, -30, 0, {19.81, 20.33}},
         {"star", 4.2, 0.94, 3.1, 0.77, 10, 0, {20.6, 20.2}},
-        {"streaked", 3.3, 0.68, 0, 0.4, 190, 0, {20.2, 20.9}, false, true},
-        {"streaked most", 4.4, 0.85, 0, 2.2, -330, 0, {20.55, 19.4}, false, true},
-        {"streaked least", 0.95, 0.2, 0, 5.1, 90, 0, {19.7, 20.15}, false, true},
-        {"streaked star", 4.3, 0.97, 2.9, 1.9, -170, 0, {20.25, 20.75}, true, true},
+        {"streaked", 3.3, 0.68, 0, 0.4, 190, 0, {20.2, 20.9}, true},
+        {"streaked most", 4.4, 0.85, 0, 2.2, -330, 0, {20.55, 19.4}, true},
+        {"streaked least", 0.95, 0.2, 0, 5.1, 90, 0, {19.7, 20.15}, true},
+        {"streaked star", 4.3, 0.97, 2.9, 1.9, -170, 0, {20.25, 20.75}, true},
         {"fading spray", 1.8, 0.3, 0, 5.5, 40, 0.2, {20.9, 20.1}},
     };
     const auto drawn = [](const std::function<void(PixelSurface)>& draw) {
@@ -390,10 +389,6 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         const QImage sprites = drawn([&](PixelSurface s) { SnowArtwork::drawFlake(flake, s); });
         const QImage exact = drawn([&](PixelSurface s) { SnowArtwork::drawFlakeExactly(flake, s); });
         const auto d = quill::testing::difference(sprites, exact);
-        if (c.exact) {
-            EXPECT_EQ(sprites, exact) << c.name;
-            continue;
-        }
         EXPECT_GT(d.maxChannel, 0) << c.name;
         EXPECT_LE(d.maxChannel, c.streak ? 72 : 36) << c.name;
         EXPECT_NEAR(d.alphaRatio, 1, 0.01) << c.name;

@@ -343,10 +343,10 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
 }
 
 // Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star,
-// streaked and fading flakes (a streaked star's arms are drawn exactly) at sizes from the smallest to the
-// largest, at places between pixels and turns between the sprites' steps. An edge may move by an
-// eighth of a pixel at most (less than the exact drawing differs from the painter's), a streak's
-// twice that (its axes follow in quarter pixels: it is a blur of motion); the weight stays.
+// streaked and fading flakes (a streaked star's arms are drawn exactly) at sizes from the smallest
+// to the largest, at places between pixels and turns between the sprites' steps. An edge may move
+// by an eighth of a pixel at most (less than the exact drawing differs from the painter's), a
+// streak's twice that (its axes follow in quarter pixels: it is a blur of motion); the weight stays.
 TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
     struct Case {
         const char* name;

@@ -140,6 +140,16 @@ bool placeEllipse(const AffineTransform& map, Placement& placement, bool streak)
     return true;
 }
 
+bool placeTurnedEllipse(double x, double y, double major, double minor, double radians, Placement& placement) {
+    if (!anchor(x, y, placement) || !std::isfinite(radians) || !(major >= minor) ||
+        !axisStep(major, 1, placement.majorStep) || !axisStep(minor, 1, placement.minorStep)) {
+        return false;
+    }
+    const int steps = turnSteps(Shape::ellipse, placement);
+    placement.turnStep = steps == 1 ? 0 : turnStepOf(radians, pi, steps);
+    return true;
+}
+
 bool placeStar(double x, double y, double radius, double radians, Placement& placement) {
     if (!anchor(x, y, placement) || !std::isfinite(radians) || !axisStep(radius, 1, placement.majorStep)) return false;
     placement.minorStep = 0;

@@ -42,6 +42,9 @@ struct Placement {
 // at its translation; false when it is drawn exactly instead (too large, too thin, not finite, or
 // too far out for whole-pixel places). A `streak` has its axes rounded to streakGrain steps.
 bool placeEllipse(const AffineTransform& map, Placement& placement, bool streak = false);
+// The same for an ellipse of the given semi-axes (the first the longer), its long axis turned by
+// `radians` from x, centred at (x, y): no decomposition needed.
+bool placeTurnedEllipse(double x, double y, double major, double minor, double radians, Placement& placement);
 // The same for a star of arms reaching `radius` + armReach, turned by `radians`.
 bool placeStar(double x, double y, double radius, double radians, Placement& placement);
 

@@ -378,12 +378,19 @@ bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurfa
     // few of them, so they are drawn exactly over its disc.
     const bool exactArms = look.streaked && look.star;
     FlakeSprites::Placement disc, top;
-    if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc, look.streaked)) return false;
-    if (exactArms) {
-    } else if (look.star) {
-        if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
-    } else if (!FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top, look.streaked)) {
-        return false;
+    if (look.streaked) {
+        if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc, true)) return false;
+        if (!exactArms && !FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top, true)) {
+            return false;
+        }
+    } else {
+        // Only turned: the disc is a circle, the core's long axis lies along the turn.
+        if (!FlakeSprites::placeTurnedEllipse(device.tx, device.ty, s, s, 0, disc)) return false;
+        if (look.star) {
+            if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
+        } else if (!FlakeSprites::placeTurnedEllipse(device.tx, device.ty, 0.72 * s, 0.51 * s, flake.angle, top)) {
+            return false;
+        }
     }
     PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
     if (exactArms) {

@@ -120,6 +120,8 @@ void BM_RenderFrames(benchmark::State& state) {
             benchmark::Counter(shownArea / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
     }
     state.counters["sprites"] = static_cast<double>(FlakeSprites::keptCount());
+    // The kept coverage alone; each sprite costs some 100 bytes more in the store.
+    state.counters["spriteKB"] = static_cast<double>(FlakeSprites::keptBytes()) / 1024;
 }
 BENCHMARK(BM_RenderFrames)->Args({0, -1})->Args({1, -1})->Args({1, 1})->Unit(benchmark::kMillisecond);
 

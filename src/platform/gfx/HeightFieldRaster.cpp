@@ -167,10 +167,29 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     covers.resize(columns);
     Strip* const stripData = strips.data();
     Column* const columnData = covers.data();
+    // With a tile mask, only the columns of tiles marked somewhere in the rows drawn are worked out.
+    const int maskTile = std::max(s.maskTile, 1);
+    thread_local std::vector<unsigned char> markedColumns;
+    if (s.mask) {
+        const int first = x0 / maskTile, last = (x1 - 1) / maskTile;
+        markedColumns.assign(static_cast<std::size_t>(last - first + 1), 0);
+        bool any = false;
+        for (int row = y0 / maskTile; row <= (y1 - 1) / maskTile; ++row) {
+            const unsigned char* marks = s.mask + static_cast<std::ptrdiff_t>(row) * s.maskColumns;
+            for (int c = first; c <= last; ++c) {
+                if (marks[c]) markedColumns[static_cast<std::size_t>(c - first)] = 1, any = true;
+            }
+        }
+        if (!any) return;
+    }
     std::size_t index = 0;
     Segment segment = segmentOf(points, index);
     for (std::size_t j = 0; j < columns; ++j) {
         Column column;
+        if (s.mask && !markedColumns[static_cast<std::size_t>((x0 + static_cast<int>(j)) / maskTile - x0 / maskTile)]) {
+            columnData[j] = column;
+            continue;
+        }
         for (std::size_t k = 0; k < stripsPerPixel; ++k) {
             const double left = x0 + static_cast<double>(j) + static_cast<double>(k) / stripsPerPixel;
             const double from = std::max(left, drawn.x0), to = std::min(left + 1.0 / stripsPerPixel, drawn.x1);
@@ -192,7 +211,6 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     }
 
     const std::span<const Box> holeList = holes;
-    const int maskTile = std::max(s.maskTile, 1);
     for (int y = y0; y < y1; ++y) {
         const double rowTop = y, rowBottom = y + 1.0;
         // The colour at the pixels' centre, as the painter samples a gradient.
@@ -205,27 +223,38 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
         std::uint32_t* row = s.bits + y * s.stride;
         const unsigned char* marks =
             s.mask ? s.mask + static_cast<std::ptrdiff_t>(y / maskTile) * s.maskColumns : nullptr;
-        for (int x = x0; x < x1; ++x) {
-            if (marks && !marks[x / maskTile]) continue;
-            const auto j = static_cast<std::size_t>(x - x0);
-            const Column& column = columnData[j];
-            if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;
-            double coverage = column.weight;
-            if (!(column.fullTop <= rowTop && column.fullBottom >= rowBottom)) {
-                const Strip* run = &stripData[j * stripsPerPixel];
-                coverage = 0;
-                for (std::size_t k = 0; k < stripsPerPixel; ++k) {
-                    coverage += run[k].weight * overlap(run[k].top, run[k].bottom, rowTop, rowBottom);
+        // Run by run of marked tiles.
+        for (int from = x0, to = x1; from < x1; from = to) {
+            if (marks) {
+                if (!marks[from / maskTile]) {
+                    to = (from / maskTile + 1) * maskTile;
+                    continue;
                 }
+                to = (from / maskTile + 1) * maskTile;
+                while (to < x1 && marks[to / maskTile]) to += maskTile;
+                to = std::min(to, x1);
             }
-            // A hole takes the part of the pixel it covers, as an antialiased clip would.
-            for (const Box& h : holeList) {
-                coverage *= 1 - overlap(x, x + 1.0, h.x0, h.x1) * overlap(rowTop, rowBottom, h.y0, h.y1);
-            }
-            if (coverage >= 1 && row[x] == 0) {
-                row[x] = solid;
-            } else if (coverage > 0) {
-                blend(row[x], paint, std::min(coverage, 1.0));
+            for (int x = from; x < to; ++x) {
+                const auto j = static_cast<std::size_t>(x - x0);
+                const Column& column = columnData[j];
+                if (!(column.anyTop < rowBottom && column.anyBottom > rowTop)) continue;
+                double coverage = column.weight;
+                if (!(column.fullTop <= rowTop && column.fullBottom >= rowBottom)) {
+                    const Strip* run = &stripData[j * stripsPerPixel];
+                    coverage = 0;
+                    for (std::size_t k = 0; k < stripsPerPixel; ++k) {
+                        coverage += run[k].weight * overlap(run[k].top, run[k].bottom, rowTop, rowBottom);
+                    }
+                }
+                // A hole takes the part of the pixel it covers, as an antialiased clip would.
+                for (const Box& h : holeList) {
+                    coverage *= 1 - overlap(x, x + 1.0, h.x0, h.x1) * overlap(rowTop, rowBottom, h.y0, h.y1);
+                }
+                if (coverage >= 1 && row[x] == 0) {
+                    row[x] = solid;
+                } else if (coverage > 0) {
+                    blend(row[x], paint, std::min(coverage, 1.0));
+                }
             }
         }
     }

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/PixelBlend.h"
 
 namespace quill {
@@ -68,7 +72,62 @@ void forEachRun(const PixelSurface& s, int y, int first, int last, F&& f) {
     }
 }
 
+// Source-over of `full` at each pixel's coverage, as overPacked(pixel, scaledPacked(full, c)) gives
+// it: four pixels at a time where the processor allows, to the same values.
+void overCovered(std::uint32_t* pixels, const unsigned char* cover, int count, std::uint32_t full) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i most = _mm_set1_epi16(255);
+    const __m128i source = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(full)), zero);
+    const __m128i sources = _mm_unpacklo_epi64(source, source);
+    // x / 255 rounded in each 16-bit lane, as div255.
+    const auto div255 = [&](__m128i x) {
+        x = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    const auto blend = [&](__m128i covers, __m128i destination) {
+        const __m128i s = div255(_mm_mullo_epi16(sources, covers));
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xff), 0xff);
+        return _mm_add_epi16(s, div255(_mm_mullo_epi16(destination, _mm_sub_epi16(most, alpha))));
+    };
+    for (; i + 4 <= count; i += 4) {
+        std::uint32_t four;
+        std::memcpy(&four, cover + i, sizeof four);
+        if (four == 0) continue;
+        const __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+        const __m128i pairs = _mm_unpacklo_epi16(c, c);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i low = blend(_mm_unpacklo_epi32(pairs, pairs), _mm_unpacklo_epi8(d, zero));
+        const __m128i high = blend(_mm_unpackhi_epi32(pairs, pairs), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t c = cover[i];
+        if (c != 0) overPacked(pixels[i], c == 255 ? full : scaledPacked(full, c));
+    }
+}
+
 }  // namespace
+
+bool writable(const PixelSurface& s, const Rect& rect) {
+    if (!rect.isFinite()) return false;
+    int x0, y0, x1, y1;
+    if (!pixelSpan(s, rect.minX() + s.dx, rect.minY() + s.dy, rect.maxX() + s.dx, rect.maxY() + s.dy, x0, y0, x1, y1)) {
+        return false;
+    }
+    if (s.mask == nullptr) return true;
+    const int tile = std::max(s.maskTile, 1);
+    for (int row = y0 / tile; row <= (y1 - 1) / tile; ++row) {
+        const unsigned char* marks = s.mask + static_cast<std::ptrdiff_t>(row) * s.maskColumns;
+        for (int column = x0 / tile; column <= (x1 - 1) / tile; ++column) {
+            if (marks[column]) return true;
+        }
+    }
+    return false;
+}
 
 void clear(const PixelSurface& s, int x0, int y0, int x1, int y1) {
     if (s.bits == nullptr) return;
@@ -248,10 +307,7 @@ void fillMask(const PixelSurface& s, const CoverageMask& mask, int x, int y, con
     if (x0 >= x1 || y0 >= y1) return;
     const std::uint32_t full = packed(source(paint, 1));
     const auto run = [full](std::uint32_t* pixels, const unsigned char* cover, int count) {
-        for (int i = 0; i < count; ++i) {
-            const std::uint32_t c = cover[i];
-            if (c != 0) overPacked(pixels[i], c == 255 ? full : scaledPacked(full, c));
-        }
+        overCovered(pixels, cover, count, full);
     };
     for (int py = y0; py < y1; ++py) {
         std::uint32_t* row = s.bits + py * s.stride;

@@ -51,6 +51,10 @@ struct CoverageMask {
 
 namespace PixelRaster {
 
+// Some pixel that the user-space rectangle touches is writable (in the writable part and, with a
+// tile mask, in a marked tile).
+bool writable(const PixelSurface& surface, const Rect& rect);
+
 // Makes the pixels of [x0, x1) x [y0, y1) inside the writable part transparent.
 void clear(const PixelSurface& surface, int x0, int y0, int x1, int y1);
 

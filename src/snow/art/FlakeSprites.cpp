@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 #include <unordered_map>
+#include <vector>
 
 namespace quill::FlakeSprites {
 
@@ -53,12 +54,38 @@ CoverageMask record(Shape shape, const Placement& p) {
     });
 }
 
-// Past this something unforeseen is asking, and the store starts over rather than grow.
-constexpr std::size_t keptLimit = 50'000;
+struct Kept {
+    CoverageMask mask;
+    std::uint64_t used = 0;
+};
 
-std::unordered_map<std::uint64_t, CoverageMask>& store() {
-    static std::unordered_map<std::uint64_t, CoverageMask> kept;
-    return kept;
+struct Store {
+    std::unordered_map<std::uint64_t, Kept> kept;
+    std::uint64_t clock = 0;
+    std::size_t bytes = 0;
+    std::size_t recorded = 0;
+};
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+void dropOldest(Store& s) {
+    std::vector<std::uint64_t> uses;
+    uses.reserve(s.kept.size());
+    for (const auto& [key, k] : s.kept) uses.push_back(k.used);
+    const auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
+    std::nth_element(uses.begin(), middle, uses.end());
+    const std::uint64_t cut = *middle;
+    for (auto it = s.kept.begin(); it != s.kept.end();) {
+        if (it->second.used < cut) {
+            s.bytes -= it->second.mask.coverage.size();
+            it = s.kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 bool anchor(double x, double y, Placement& placement) {
@@ -77,8 +104,8 @@ bool anchor(double x, double y, Placement& placement) {
     return true;
 }
 
-bool axisStep(double length, int& step) {
-    const double steps = std::round(length * sizeSteps);
+bool axisStep(double length, int grain, int& step) {
+    const double steps = std::round(length * sizeSteps / grain) * grain;
     if (!(steps >= 1) || !(steps <= largestRadius * sizeSteps)) return false;
     step = static_cast<int>(steps);
     return true;
@@ -92,7 +119,7 @@ int turnStepOf(double radians, double period, int steps) {
 
 }  // namespace
 
-bool placeEllipse(const AffineTransform& map, Placement& placement) {
+bool placeEllipse(const AffineTransform& map, Placement& placement, bool streak) {
     if (!anchor(map.tx, map.ty, placement)) return false;
     // The unit disc's image is fixed by M Mᵀ: its eigenvalues are the squared semi-axes, its first
     // eigenvector the long axis.
@@ -102,8 +129,9 @@ bool placeEllipse(const AffineTransform& map, Placement& placement) {
     const double mean = (e11 + e22) / 2;
     const double spread = std::hypot((e11 - e22) / 2, e12);
     if (!std::isfinite(mean) || !std::isfinite(spread)) return false;
-    if (!axisStep(std::sqrt(mean + spread), placement.majorStep) ||
-        !axisStep(std::sqrt(std::max(mean - spread, 0.0)), placement.minorStep)) {
+    const int grain = streak ? streakGrain : 1;
+    if (!axisStep(std::sqrt(mean + spread), grain, placement.majorStep) ||
+        !axisStep(std::sqrt(std::max(mean - spread, 0.0)), grain, placement.minorStep)) {
         return false;
     }
     // A circle has no long axis: every turn is the same sprite.
@@ -112,21 +140,42 @@ bool placeEllipse(const AffineTransform& map, Placement& placement) {
     return true;
 }
 
+bool placeTurnedEllipse(double x, double y, double major, double minor, double radians, Placement& placement) {
+    if (!anchor(x, y, placement) || !std::isfinite(radians) || !(major >= minor) ||
+        !axisStep(major, 1, placement.majorStep) || !axisStep(minor, 1, placement.minorStep)) {
+        return false;
+    }
+    const int steps = turnSteps(Shape::ellipse, placement);
+    placement.turnStep = steps == 1 ? 0 : turnStepOf(radians, pi, steps);
+    return true;
+}
+
 bool placeStar(double x, double y, double radius, double radians, Placement& placement) {
-    if (!anchor(x, y, placement) || !std::isfinite(radians) || !axisStep(radius, placement.majorStep)) return false;
+    if (!anchor(x, y, placement) || !std::isfinite(radians) || !axisStep(radius, 1, placement.majorStep)) return false;
     placement.minorStep = 0;
     placement.turnStep = turnStepOf(radians, pi / 3, starTurnSteps);
     return true;
 }
 
 const CoverageMask& mask(Shape shape, const Placement& placement) {
-    auto& kept = store();
+    Store& s = store();
     const std::uint64_t key = keyOf(shape, placement);
-    if (const auto found = kept.find(key); found != kept.end()) return found->second;
-    if (kept.size() >= keptLimit) kept.clear();
-    return kept.emplace(key, record(shape, placement)).first->second;
+    ++s.clock;
+    if (const auto found = s.kept.find(key); found != s.kept.end()) {
+        found->second.used = s.clock;
+        return found->second.mask;
+    }
+    if (s.kept.size() >= mostKept) dropOldest(s);
+    Kept& k = s.kept.emplace(key, Kept{record(shape, placement), s.clock}).first->second;
+    s.bytes += k.mask.coverage.size();
+    ++s.recorded;
+    return k.mask;
 }
 
-std::size_t keptCount() { return store().size(); }
+std::size_t keptCount() { return store().kept.size(); }
+
+std::size_t keptBytes() { return store().bytes; }
+
+std::size_t recordedCount() { return store().recorded; }
 
 }  // namespace quill::FlakeSprites

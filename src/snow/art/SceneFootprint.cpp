@@ -215,7 +215,8 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
                 const double w = span.upper - span.lower;
                 if (!(w > 2) || !std::isfinite(w)) continue;
                 const double base = ledge.snowBaseline((span.lower + span.upper) / 2);
-                out.add({span.lower, base - rise, w, rise + 1}, 0, look.value(), true);
+                // Drawn into changed tiles beneath the flakes, not repainted whole.
+                out.add({span.lower, base - rise, w, rise + 1}, 0, look.value());
             }
         }
         if (const auto& slide = scene.powderSlide()) {

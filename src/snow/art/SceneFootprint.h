@@ -17,7 +17,7 @@ struct SceneFootprint {
     struct Item {
         Rect bounds;
         std::uint64_t look = 0;
-        // Repainted only whole (everything but flakes), see SnowCanvas.
+        // Repainted only whole (everything but beds and flakes), see SnowCanvas.
         bool whole = false;
         bool operator==(const Item&) const = default;
     };

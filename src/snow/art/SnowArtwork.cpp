@@ -50,7 +50,9 @@ const Rect* capOver(const Ledge& ledge, double mid, double top) {
 
 // One bed on its presented ledge: a soft outline per visible span, one curve every 4.5 pt,
 // filled with the powder gradient.
-void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, GraphicsContext& context) {
+// Written into `pixels` when given, else through the context (its pixels when it has them).
+void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, GraphicsContext* context,
+             const PixelSurface* pixels) {
     // The outline's points are kept between calls: beds are drawn every frame.
     static std::vector<Point> outline;
     const double minX = ledge.frame.minX();
@@ -86,26 +88,28 @@ void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, Grap
         const Rect visible{lo, surfaceTop, w, base - surfaceTop + 1};
         const std::optional<Rect> capped =
             cap ? std::optional<Rect>({lo, cap->minY(), w, base - cap->minY()}) : std::nullopt;
-        if (auto surface = context.pixelSurface()) {
+        const auto surface = pixels ? std::optional<PixelSurface>(*pixels) : context->pixelSurface();
+        if (surface) {
             // Written straight into the pixels: clipping the painter to these paths costs far more.
             PixelRaster::fillHeightField(*surface, {outline, base}, {visible, ledge.occluders, capped},
                                          {powderGradient().stops(), surfaceTop, base});
             continue;
         }
-        GraphicsContext::StateGuard guard(context);
-        clipVisible(visible, ledge.occluders, context);
-        if (capped) context.clipToRect(*capped);
-        context.beginPath();
-        context.moveTo(outline.front());
+        GraphicsContext& painter = *context;
+        GraphicsContext::StateGuard guard(painter);
+        clipVisible(visible, ledge.occluders, painter);
+        if (capped) painter.clipToRect(*capped);
+        painter.beginPath();
+        painter.moveTo(outline.front());
         for (std::size_t i = 1; i < outline.size(); ++i) {
             const Point previous = outline[i - 1];
             const Point next = outline[i];
-            context.quadCurveTo(previous, {(previous.x + next.x) / 2, (previous.y + next.y) / 2});
+            painter.quadCurveTo(previous, {(previous.x + next.x) / 2, (previous.y + next.y) / 2});
         }
-        context.lineTo(outline.back());
-        context.closePath();
-        context.clipToPath();
-        context.drawLinearGradient(powderGradient(), {0, surfaceTop}, {0, base}, GradientExtension::both);
+        painter.lineTo(outline.back());
+        painter.closePath();
+        painter.clipToPath();
+        painter.drawLinearGradient(powderGradient(), {0, surfaceTop}, {0, base}, GradientExtension::both);
     }
 }
 
@@ -162,6 +166,26 @@ void drawHeldBall(const SnowScene& scene, const SnowDrag& drag, GraphicsContext&
     drawBall(center, drag.radius, drag.rotation, context);
 }
 
+// Highest ledge first, so the snow of a lower window paints over that of a higher one; beds with
+// equal tops keep ascending ledge id, the order of the map. Those reaching into `cull` only.
+void drawBeds(const SnowScene& scene, const Rect& cull, GraphicsContext* context, const PixelSurface* pixels) {
+    static std::vector<const Powder*> beds;
+    beds.clear();
+    for (const auto& [id, bed] : scene.powder()) beds.push_back(&bed);
+    std::stable_sort(beds.begin(), beds.end(),
+                     [](const Powder* a, const Powder* b) { return a->ledge.frame.minY() < b->ledge.frame.minY(); });
+    const auto& gust = scene.powderGust();
+    for (const Powder* bed : beds) {
+        const Ledge ledge = scene.presentedLedge(bed->ledge);
+        const Rect reach = ledge.frame.standardized().insetBy(0, -15);
+        if (!reach.intersects(cull)) continue;
+        // Kept to marked tiles: most beds have none.
+        if (pixels && !PixelRaster::writable(*pixels, reach)) continue;
+        const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
+        drawBed(*bed, ledge, bedGust, context, pixels);
+    }
+}
+
 }  // namespace
 
 const Gradient& powderGradient() {
@@ -181,22 +205,7 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     const SnowOptions& options = scene.options();
 
     if (options.accumulation) {
-        // Highest ledge first, so the snow of a lower window paints over that of a higher one; beds
-        // with equal tops keep ascending ledge id, the order of the map.
-        static std::vector<const Powder*> beds;
-        beds.clear();
-        for (const auto& [id, bed] : scene.powder()) beds.push_back(&bed);
-        std::stable_sort(beds.begin(), beds.end(), [](const Powder* a, const Powder* b) {
-            return a->ledge.frame.minY() < b->ledge.frame.minY();
-        });
-        const auto& gust = scene.powderGust();
-        for (const Powder* bed : beds) {
-            const Ledge ledge = scene.presentedLedge(bed->ledge);
-            const Rect reach = ledge.frame.standardized().insetBy(0, -15);
-            if (!reach.intersects(cull)) continue;
-            const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
-            drawBed(*bed, ledge, bedGust, context);
-        }
+        drawBeds(scene, cull, &context, nullptr);
         if (const auto& slide = scene.powderSlide()) {
             const auto it = scene.powder().find(slide->ledgeID);
             if (it != scene.powder().end()) drawSlide(*slide, it->second, context);
@@ -231,6 +240,20 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     if (showsGreeting && options.christmas) {
         CompanionArtwork::render(scene.companions(), scene.allowsDecorativeMotion(), context, frame, false, true);
     }
+}
+
+void renderBeds(const SnowScene& scene, PixelSurface surface, const Rect& frame) {
+    if (!frame.isFinite() || !scene.options().accumulation) return;
+    surface.dx -= frame.minX();
+    surface.dy -= frame.minY();
+    drawBeds(scene, frame.standardized().insetBy(-cullMarginX, -cullMarginY), nullptr, &surface);
+}
+
+void renderBeds(const SnowScene& scene, GraphicsContext& context, const Rect& frame, const Rect& area) {
+    if (!frame.isFinite() || !area.isFinite() || !scene.options().accumulation) return;
+    GraphicsContext::StateGuard guard(context);
+    context.translate(-frame.minX(), -frame.minY());
+    drawBeds(scene, area.standardized().insetBy(-cullMarginX, -cullMarginY), &context, nullptr);
 }
 
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context) {
@@ -283,7 +306,7 @@ struct FlakeLook {
     AffineTransform transform;
     double alpha = 1;
     bool star = false;
-    // Stretched along its motion: no sprite fits.
+    // Stretched along its motion: its star has no sprite.
     bool streaked = false;
 };
 
@@ -303,10 +326,11 @@ std::optional<FlakeLook> lookOf(const Flake& flake) {
     look.alpha = (0.43 * flake.depth + 0.54) * fade;
     AffineTransform t{1, 0, 0, 1, flake.p.x, flake.p.y};
     if (const double stretch = streakOf(flake); stretch != 1) {
-        // A fast sideways flake is streaked along its motion.
-        const double heading = std::atan2(flake.speed, flake.vx);
-        t = then(t, rotation(heading));
-        t = then(t, AffineTransform{stretch, 0, 0, 1, 0, 0});
+        // A fast sideways flake is streaked along its motion: turned to its heading, whose cosine
+        // and sine are its velocity's over its speed, then stretched.
+        const double length = std::sqrt(flake.vx * flake.vx + flake.speed * flake.speed);
+        const double c = flake.vx / length, s = flake.speed / length;
+        t = then(t, AffineTransform{c * stretch, s * stretch, -s, c, 0, 0});
         look.streaked = true;
     }
     t = then(t, rotation(flake.angle));
@@ -326,15 +350,20 @@ const std::array<Point, 3>& starArms() {
 
 constexpr double armWidth = FlakeSprites::armWidth;
 
+void drawArms(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
+    const double a = flake.size + FlakeSprites::armReach;
+    for (const Point arm : starArms()) {
+        PixelRaster::strokeLine(surface, look.transform, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth,
+                                flakeWhite);
+    }
+}
+
 void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
     const double s = flake.size;
     const AffineTransform& t = look.transform;
     PixelRaster::fillEllipse(surface, then(t, {s, 0, 0, s, 0, 0}), flakeShade);
     if (look.star) {
-        const double a = s + FlakeSprites::armReach;
-        for (const Point arm : starArms()) {
-            PixelRaster::strokeLine(surface, t, {-a * arm.x, -a * arm.y}, {a * arm.x, a * arm.y}, armWidth, flakeWhite);
-        }
+        drawArms(flake, look, surface);
     } else {
         PixelRaster::fillEllipse(surface, then(t, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), flakeWhite);
     }
@@ -342,20 +371,32 @@ void drawExactly(const Flake& flake, const FlakeLook& look, const PixelSurface& 
 
 // Draws the flake from the sprites; false when some part of it has none.
 bool drawFromSprites(const Flake& flake, const FlakeLook& look, const PixelSurface& surface) {
-    // A streak's shape varies with its speed and heading as well: kept, those would number tens of
-    // thousands and rarely be met again.
-    if (look.streaked) return false;
     using FlakeSprites::Shape;
     const double s = flake.size;
     const AffineTransform device = then({1, 0, 0, 1, surface.dx, surface.dy}, look.transform);
+    // A streaked star's arms widen by how each lies to the stretch: too many shapes to keep, and
+    // few of them, so they are drawn exactly over its disc.
+    const bool exactArms = look.streaked && look.star;
     FlakeSprites::Placement disc, top;
-    if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc)) return false;
-    if (look.star) {
-        if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
-    } else if (!FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top)) {
-        return false;
+    if (look.streaked) {
+        if (!FlakeSprites::placeEllipse(then(device, {s, 0, 0, s, 0, 0}), disc, true)) return false;
+        if (!exactArms && !FlakeSprites::placeEllipse(then(device, {0.72 * s, 0, 0, 0.51 * s, 0, 0}), top, true)) {
+            return false;
+        }
+    } else {
+        // Only turned: the disc is a circle, the core's long axis lies along the turn.
+        if (!FlakeSprites::placeTurnedEllipse(device.tx, device.ty, s, s, 0, disc)) return false;
+        if (look.star) {
+            if (!FlakeSprites::placeStar(device.tx, device.ty, s, flake.angle, top)) return false;
+        } else if (!FlakeSprites::placeTurnedEllipse(device.tx, device.ty, 0.72 * s, 0.51 * s, flake.angle, top)) {
+            return false;
+        }
     }
     PixelRaster::fillMask(surface, FlakeSprites::mask(Shape::ellipse, disc), disc.x, disc.y, flakeShade);
+    if (exactArms) {
+        drawArms(flake, look, surface);
+        return true;
+    }
     PixelRaster::fillMask(surface, FlakeSprites::mask(look.star ? Shape::star : Shape::ellipse, top), top.x, top.y,
                           flakeWhite);
     return true;
@@ -380,7 +421,7 @@ Rect flakeBounds(const Flake& flake) {
     double across = 1, upDown = 1;
     const double stretch = streakOf(flake);
     if (stretch != 1) {
-        const double length = std::hypot(flake.vx, flake.speed);
+        const double length = std::sqrt(flake.vx * flake.vx + flake.speed * flake.speed);
         const double c = flake.vx / length, s = flake.speed / length;
         across = std::sqrt(stretch * stretch * c * c + s * s);
         upDown = std::sqrt(stretch * stretch * s * s + c * c);
@@ -462,6 +503,9 @@ void drawSpill(const PowderSpill& spill, GraphicsContext& context) {
     const double seed = 0.19 * spill.origin.x + 0.11 * spill.origin.y;
     const Point p = spill.position();
 
+    // Written straight into the pixels where it can: through the painter, the puffs cost more than
+    // every flake of the frame.
+    const auto pixels = context.pixelSurface();
     GraphicsContext::StateGuard guard(context);
     for (int i = 0; i <= 10; ++i) {
         const double k = i / 10.0 - 0.5;
@@ -477,6 +521,12 @@ void drawSpill(const PowderSpill& spill, GraphicsContext& context) {
         const double pw = ((0.16 + 0.11 * v) * spill.width * u + 1.1) * (1 - 0.22 * t2);
         const double ph = (2.9 * v + 1.65) * (0.64 + 0.64 * u);
         const double a = (0.93 - 0.43 * t2) * strength;
+        if (pixels) {
+            PixelRaster::fillEllipse(*pixels, {pw / 2, 0, 0, (ph + 0.6) / 2, cx, cy + 1.1},
+                                     {0.4, 0.56, 0.74, 0.36 * a});
+            PixelRaster::fillEllipse(*pixels, {pw / 2, 0, 0, ph / 2, cx, cy}, {0.93 + 0.07 * v, 0.97, 1, a});
+            continue;
+        }
         context.setFillColor({0.4, 0.56, 0.74, 0.36 * a});
         context.fillEllipse({cx - pw / 2, cy - ph / 2 + 0.8, pw, ph + 0.6});
         context.setFillColor({0.93 + 0.07 * v, 0.97, 1, a});

@@ -39,6 +39,12 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
 // cull for a canvas that repaints a few rectangles of its view.
 void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool showsGreeting, const Rect& area);
 
+// The powder beds alone, as render draws them for `frame` beneath everything else: what a changed
+// tile holds under its flakes. Into pixels (placed as for render's context, and kept to their tile
+// mask), or through a context.
+void renderBeds(const SnowScene& scene, PixelSurface surface, const Rect& frame);
+void renderBeds(const SnowScene& scene, GraphicsContext& context, const Rect& frame, const Rect& area);
+
 // Narrows the clip to `rect` minus every occluder that overlaps it.
 void clipVisible(const Rect& rect, std::span<const Rect> occluders, GraphicsContext& context);
 

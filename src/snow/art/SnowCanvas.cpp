@@ -87,7 +87,7 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     } else {
         for (const Rect& r : SceneFootprint::changes(footprint_, now)) mask.add(r);
     }
-    // Everything but flakes that a changed tile touches is repainted whole, in one rectangle
+    // Everything but beds and flakes that a changed tile touches is repainted whole, in one rectangle
     // holding every such thing it overlaps (see paint).
     std::vector<Rect> whole;
     std::vector<bool> taken(now.items.size(), false);
@@ -142,12 +142,17 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
         return;
     }
     const Point origin = worldFrame_.origin;
-    // Tiles hold only flakes of their own: everything else a changed tile touches is repainted
-    // whole below, over the tiles.
+    // Tiles hold only beds and flakes of their own: everything else a changed tile touches is
+    // repainted whole below, over the tiles.
     if (!changes->tiles.empty()) {
         const auto surface = context.pixelSurface();
+        // Tiles taken from a mask of this view lie on its grid.
+        const TileMask* mask = changes->mask.get();
+        const bool fromMask = mask && mask->tileSize() == TileMask::defaultTileSize &&
+                              mask->width() == clampToInteger(std::ceil(size.width), 0, 1'000'000) &&
+                              mask->height() == clampToInteger(std::ceil(size.height), 0, 1'000'000);
         if (surface && surface->dx == 0 && surface->dy == 0 &&
-            onGrid(changes->tiles, bounds.width(), bounds.height())) {
+            (fromMask || onGrid(changes->tiles, bounds.width(), bounds.height()))) {
             paintTiles(*surface, size, *changes);
         } else {
             paintTiles(context, bounds, *changes);
@@ -210,13 +215,14 @@ void SnowCanvas::paintTiles(GraphicsContext& context, const Rect& bounds, const 
         GraphicsContext::StateGuard guard(context);
         context.clipToRect(part);
         context.clearRect(part);
+        SnowArtwork::renderBeds(*scene_, context, worldFrame_, area);
         SnowArtwork::renderFlakes(candidates, context, worldFrame_, area);
     }
 }
 
 void SnowCanvas::paintTiles(const PixelSurface& surface, const Size& size, const Changes& changes) const {
-    // Every changed tile is cleared, then every flake that reaches one is drawn once, kept to the
-    // changed tiles by their mask.
+    // Every changed tile is cleared, then the beds and every flake that reaches one are drawn once,
+    // kept to the changed tiles by their mask.
     const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
     const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
     std::optional<TileMask> own;
@@ -237,6 +243,8 @@ void SnowCanvas::paintTiles(const PixelSurface& surface, const Size& size, const
     world.mask = mask.marks();
     world.maskTile = mask.tileSize();
     world.maskColumns = mask.columns();
+    // Beneath the flakes, the beds, which are not repainted whole.
+    SnowArtwork::renderBeds(*scene_, world, worldFrame_);
     world.dx -= worldFrame_.minX();
     world.dy -= worldFrame_.minY();
     for (const Flake* flake : SnowArtwork::drawnFlakes(*scene_, worldFrame_)) {

@@ -11,6 +11,7 @@
 
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/HeightFieldRaster.h"
+#include "platform/gfx/PixelBlend.h"
 #include "platform/gfx/PixelRaster.h"
 
 using namespace quill;
@@ -289,6 +290,50 @@ TEST(PixelRaster, KeptCoverageBlendsAsTheShapeItself) {
             QImage untouched = blankImage();
             untouched.fill(background);
             for (int y = 0; cut && y < 40; ++y) EXPECT_EQ(kept.pixel(20, y), untouched.pixel(20, y)) << y;
+        }
+    }
+}
+
+// Kept coverage blends every level, over every kind of pixel, to exactly what one source-over of
+// the colour scaled to that level gives, however many pixels a row holds (runs of four and their
+// remainders alike).
+TEST(PixelRaster, KeptCoverageBlendsEachLevelExactly) {
+    CoverageMask mask;
+    mask.width = 37;
+    mask.height = 9;
+    for (int i = 0; i < mask.width * mask.height; ++i) {
+        // Every level, runs of nothing and of full coverage among them.
+        mask.coverage.push_back(static_cast<unsigned char>(i % 50 < 8 ? 0 : i % 50 < 14 ? 255 : (i * 97) % 256));
+    }
+    for (const Rgba color : {Rgba{0.96, 0.985, 1, 1}, Rgba{0.23, 0.39, 0.6, 0.42}, Rgba{1, 0, 0.5, 0.003}}) {
+        QImage image = blankImage();
+        std::uint32_t seed = 12345;
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                seed = seed * 1664525 + 1013904223;
+                // Premultiplied: no colour above its alpha.
+                const std::uint32_t a = seed >> 24;
+                const auto part = [&](int shift) { return a == 0 ? 0 : ((seed >> shift) & 0xff) % (a + 1); };
+                image.setPixel(x, y, (a << 24) | (part(16) << 16) | (part(8) << 8) | part(0));
+            }
+        }
+        const QImage before = image.copy();
+        PixelSurface s = surfaceOf(image);
+        s.alpha = 0.85;
+        PixelRaster::fillMask(s, mask, 1, 2, color);
+        PixelRaster::Paint paint;
+        ASSERT_TRUE(PixelRaster::preparePaint(s, color, paint));
+        const std::uint32_t full = PixelRaster::packed(PixelRaster::source(paint, 1));
+        for (int y = 0; y < 40; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                std::uint32_t expected = before.pixel(x, y);
+                const int mx = x - 1, my = y - 2;
+                if (mx >= 0 && mx < mask.width && my >= 0 && my < mask.height) {
+                    const std::uint32_t c = mask.coverage[static_cast<std::size_t>(my * mask.width + mx)];
+                    if (c != 0) PixelRaster::overPacked(expected, PixelRaster::scaledPacked(full, c));
+                }
+                ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/gfx/RenderedImage.h"
 #include "snow/SnowSceneFixtures.h"
+#include "snow/art/FlakeSprites.h"
 #include "snow/art/SnowArtwork.h"
 
 using namespace quill;
@@ -341,16 +342,17 @@ TEST(SnowArtwork, BedsDrawnByHandLookAsThePainterDrawsThem) {
     }
 }
 
-// Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star and
-// fading flakes (streaked ones are drawn exactly) at sizes from the smallest to the largest, at places between pixels
-// and turns between the sprites' steps. An edge may move by an eighth of a pixel at most (less than
-// the exact drawing differs from the painter's), the weight stays.
+// Flakes drawn from the kept sprites look as the same flakes rasterized exactly: plain, star,
+// streaked and fading flakes (a streaked star's arms are drawn exactly) at sizes from the smallest
+// to the largest, at places between pixels and turns between the sprites' steps. An edge may move
+// by an eighth of a pixel at most (less than the exact drawing differs from the painter's), a
+// streak's twice that (its axes follow in quarter pixels: it is a blur of motion); the weight stays.
 TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
     struct Case {
         const char* name;
         double size, depth, phase, angle, vx, lifetime;
         Point p;
-        bool exact = false;  // streaked: drawn exactly
+        bool streak = false;
     };
     const Case cases[] = {
         {"smallest", 0.95, 0, 0, 0.3, 0, 0, {20.03, 20.97}},
@@ -358,6 +360,8 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         {"largest", 4.4, 0.89, 0, 2.9, -30, 0, {19.81, 20.33}},
         {"star", 4.2, 0.94, 3.1, 0.77, 10, 0, {20.6, 20.2}},
         {"streaked", 3.3, 0.68, 0, 0.4, 190, 0, {20.2, 20.9}, true},
+        {"streaked most", 4.4, 0.85, 0, 2.2, -330, 0, {20.55, 19.4}, true},
+        {"streaked least", 0.95, 0.2, 0, 5.1, 90, 0, {19.7, 20.15}, true},
         {"streaked star", 4.3, 0.97, 2.9, 1.9, -170, 0, {20.25, 20.75}, true},
         {"fading spray", 1.8, 0.3, 0, 5.5, 40, 0.2, {20.9, 20.1}},
     };
@@ -385,14 +389,40 @@ TEST(SnowArtwork, FlakesFromSpritesLookAsTheExactDrawing) {
         const QImage sprites = drawn([&](PixelSurface s) { SnowArtwork::drawFlake(flake, s); });
         const QImage exact = drawn([&](PixelSurface s) { SnowArtwork::drawFlakeExactly(flake, s); });
         const auto d = quill::testing::difference(sprites, exact);
-        if (c.exact) {
-            EXPECT_EQ(sprites, exact) << c.name;
-            continue;
-        }
         EXPECT_GT(d.maxChannel, 0) << c.name;
-        EXPECT_LE(d.maxChannel, 36) << c.name;
+        EXPECT_LE(d.maxChannel, c.streak ? 72 : 36) << c.name;
         EXPECT_NEAR(d.alphaRatio, 1, 0.01) << c.name;
     }
+}
+
+// However many shapes streaks ask for, the sprites kept stay bounded, and those in use stay kept.
+TEST(SnowArtwork, SpriteStoreStaysBoundedAndKeepsWhatIsInUse) {
+    FlakeSprites::Placement used;
+    ASSERT_TRUE(FlakeSprites::placeEllipse({2, 0, 0, 2, 10.25, 10.5}, used));
+    const auto ask = [](const FlakeSprites::Placement& p) {
+        return FlakeSprites::mask(FlakeSprites::Shape::ellipse, p);
+    };
+    const CoverageMask first = ask(used);
+    std::size_t most = 0;
+    for (int i = 0; i < static_cast<int>(FlakeSprites::mostKept) * 5 / 4; ++i) {
+        // Distinct streaks: at every quarter pixel, long axes from 1 to 15 pixels, turned every way.
+        const double x = 0.25 * (i % 4), y = 0.25 * (i / 4 % 4);
+        const double length = 1 + (i / 16 % 56) * 0.25;
+        const double turn = 0.033 * (i / 896);
+        FlakeSprites::Placement p;
+        ASSERT_TRUE(FlakeSprites::placeEllipse(
+            {length * std::cos(turn), length * std::sin(turn), -0.6 * std::sin(turn), 0.6 * std::cos(turn), x, y}, p,
+            true));
+        ask(p);
+        if (i % 1000 == 0) ask(used);
+        most = std::max(most, FlakeSprites::keptCount());
+    }
+    EXPECT_LE(most, FlakeSprites::mostKept);
+    EXPECT_GT(most, FlakeSprites::mostKept / 2);
+    const std::size_t recorded = FlakeSprites::recordedCount();
+    const CoverageMask again = ask(used);
+    EXPECT_EQ(FlakeSprites::recordedCount(), recorded);
+    EXPECT_EQ(again.coverage, first.coverage);
 }
 
 // A flake's bounds hold every pixel it touches, drawn exactly or from sprites, wherever it stands

@@ -20,7 +20,7 @@ if command -v clang++ >/dev/null; then
     # -O1 and little debug information: sanitized code is slow to build, and reports still name
     # file and line.
     cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" -DQUILL_TEST_COMPILE_OPTIONS=-O0 \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON >/dev/null
     # Only what the unit tests and the fuzz runs use; the application itself is tested above.
     targets=(tests_model tests_desktop tests_art tests_app quill-render)
@@ -41,7 +41,7 @@ if [[ -n ${fuzz:-} && $seconds -gt 0 ]]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   export scratch seconds root fuzz
-  ls "$fuzz"/fuzz_* | xargs -P "$(nproc)" -I{} bash -c '
+  find "$fuzz" -maxdepth 1 -type f -name "fuzz_*" -perm -u+x | xargs -P "$(nproc)" -I{} bash -c '
     target=$(basename "$1"); name=${target#fuzz_}
     mkdir -p "$scratch/$name"
     if "$1" -max_total_time="$seconds" -artifact_prefix="$scratch/$name-" "$scratch/$name" "$root/fuzz/corpus/$name" \

@@ -1,32 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (and the fuzz targets with clang), then runs every
-# test: unit, drawing and end to end, and every fuzz target for a short while on its seed corpus
+# Installs what is missing, builds everything (and, with clang, a sanitized tree holding the unit
+# tests and the fuzz targets), then runs every test: unit, drawing and end to end, the unit tests
+# again under ASan+UBSan, and every fuzz target for a short while on its seed corpus
 # (QUILL_FUZZ_SECONDS each, 20 by default, 0 to skip).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
-bash "$root/scripts/build.sh"
+# The test sources need neither optimisation nor debug information, and the code under test only
+# line tables for its backtraces: building is most of this command's time.
+bash "$root/scripts/build.sh" "-DQUILL_TEST_COMPILE_OPTIONS=-O0;-g0" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 build=${QUILL_BUILD_DIR:-$root/build}
 
 if command -v clang++ >/dev/null; then
+    # One clang tree for the sanitized unit tests and the fuzz targets, which share its libraries.
     sanitize="$root/build-asan"
     flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
     # -O1 and little debug information: sanitized code is slow to build, and reports still name
     # file and line.
     cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF >/dev/null
-    cmake --build "$sanitize" --parallel "$(nproc)"
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON >/dev/null
+    # Only what the unit tests and the fuzz runs use; the application itself is tested above.
+    targets=(tests_model tests_desktop tests_art tests_app quill-render)
+    for target in "$root"/fuzz/*.cpp; do targets+=("fuzz_$(basename "$target" .cpp)"); done
+    cmake --build "$sanitize" --parallel "$(nproc)" --target "${targets[@]}"
     # Leaks fail a test too; the suppressions name only other libraries' process-long allocations.
     (cd "$sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \
         ctest --output-on-failure --parallel "$(nproc)" --timeout 600 -LE e2e)
-
-    fuzz="$root/build-fuzz"
-    cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DQUILL_APP=OFF -DQUILL_TESTS=OFF \
-        -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON >/dev/null
-    cmake --build "$fuzz" --parallel "$(nproc)"
+    fuzz=$sanitize
 fi
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
@@ -37,7 +41,7 @@ if [[ -n ${fuzz:-} && $seconds -gt 0 ]]; then
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' EXIT
   export scratch seconds root fuzz
-  ls "$fuzz"/fuzz_* | xargs -P "$(nproc)" -I{} bash -c '
+  find "$fuzz" -maxdepth 1 -type f -name "fuzz_*" -perm -u+x | xargs -P "$(nproc)" -I{} bash -c '
     target=$(basename "$1"); name=${target#fuzz_}
     mkdir -p "$scratch/$name"
     if "$1" -max_total_time="$seconds" -artifact_prefix="$scratch/$name-" "$scratch/$name" "$root/fuzz/corpus/$name" \

@@ -61,9 +61,13 @@ struct WindowGeometryWorker::State {
         if (watching && watch.pending && watch.pending()) return Woke::report;
         const int reports = watching && watch.descriptor ? watch.descriptor() : -1;
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {reports, POLLIN, 0}};
-        const int ms = timeout ? static_cast<int>(std::ceil(timeout->count() * 1000)) : -1;
+        int ms = timeout ? static_cast<int>(std::ceil(timeout->count() * 1000)) : -1;
+        // Without the wake descriptor the queue is looked at every few milliseconds.
+        const bool polling = wakeFd < 0 && (ms < 0 || ms > 5);
+        if (polling) ms = 5;
         const int n = ::poll(fds, reports >= 0 ? 2 : 1, ms);
-        if (n == 0) return Woke::timeout;
+        if (n == 0)
+            return wakeFd < 0 && ms == 5 && !(timeout && timeout->count() * 1000 <= 5) ? Woke::job : Woke::timeout;
         if (n > 0 && (fds[0].revents & POLLIN)) {
             std::uint64_t count = 0;
             (void)!::read(wakeFd, &count, sizeof count);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,6 +121,59 @@ TEST_F(WindowGeometryWorkerTest, RestsOnceAfterReadsStopAndNotBeforeTheFirstRead
         EXPECT_EQ(rests.load(), round) << "one rest per pause in the reads";
     }
     EXPECT_EQ(reads.load(), 2);
+}
+
+// Between reads the worker listens on the watched descriptor: a report is passed on once, and only
+// after a read; the next read listens again.
+TEST_F(WindowGeometryWorkerTest, AReportBetweenReadsIsPassedOnOncePerRead) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const auto report = [&] { ASSERT_EQ(::write(pipeFds[1], "x", 1), 1); };
+    const auto take = [&] {
+        char c;
+        ASSERT_EQ(::read(pipeFds[0], &c, 1), 1);
+    };
+    std::atomic<bool> queued{false};
+    std::atomic<bool> queueDuringRead{false};
+    int changes = 0;
+    WindowGeometryWorker::setWindowsChangedHandler([&] { ++changes; });
+    {
+        WindowGeometryWorker worker(
+            [&](bool, Point) -> std::optional<std::vector<WindowListEntry>> {
+                queued = queueDuringRead.load();
+                return std::vector<WindowListEntry>{};
+            },
+            [] {}, 10, {[&] { return pipeFds[0]; }, [&] { return queued.load(); }});
+        const auto settle = [] {
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+        report();
+        settle();
+        EXPECT_EQ(changes, 0) << "nothing was read yet";
+        take();
+
+        bool answered = false;
+        worker.submit(false, {}, [&](WindowGeometryReading) { answered = true; });
+        ASSERT_TRUE(processUntil([&] { return answered; }));
+        report();
+        ASSERT_TRUE(processUntil([&] { return changes == 1; }));
+        settle();
+        EXPECT_EQ(changes, 1) << "told once until the next read";
+        take();
+
+        // Reports that arrived in memory during the read count as well.
+        queueDuringRead = true;
+        answered = false;
+        worker.submit(false, {}, [&](WindowGeometryReading) { answered = true; });
+        ASSERT_TRUE(processUntil([&] { return answered && changes == 2; }));
+        settle();
+        EXPECT_EQ(changes, 2);
+    }
+    WindowGeometryWorker::setWindowsChangedHandler(nullptr);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
 }
 
 TEST_F(WindowGeometryWorkerTest, AReaderTakesThePointerFromTheGivenSourceInWorldSpace) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <unordered_map>
 #include <vector>
 
 namespace quill::FlakeSprites {
@@ -54,13 +53,22 @@ CoverageMask record(Shape shape, const Placement& p) {
     });
 }
 
-struct Kept {
-    CoverageMask mask;
+// An open-addressed table of sprites, one probe run per lookup: a screen of flakes asks for some
+// two thousand sprites a frame out of tens of thousands kept, and chasing a hash map's nodes
+// through memory cost more than blending them.
+struct Entry {
+    // 0 when the slot is free, else the sprite's key plus one.
+    std::uint64_t key = 0;
     std::uint64_t used = 0;
+    CoverageMask mask;
 };
 
+constexpr std::size_t slotCount = 32'768;
+static_assert((slotCount & (slotCount - 1)) == 0 && mostKept * 4 <= slotCount * 3);
+
 struct Store {
-    std::unordered_map<std::uint64_t, Kept> kept;
+    std::vector<Entry> table = std::vector<Entry>(slotCount);
+    std::size_t count = 0;
     std::uint64_t clock = 0;
     std::size_t bytes = 0;
     std::size_t recorded = 0;
@@ -71,21 +79,38 @@ Store& store() {
     return s;
 }
 
+std::size_t slotOf(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 49) & (slotCount - 1);
+}
+
+// The slot holding `key`, or the free slot where it belongs.
+std::size_t probe(const std::vector<Entry>& table, std::uint64_t key) {
+    std::size_t i = slotOf(key);
+    while (table[i].key != 0 && table[i].key != key) i = (i + 1) & (slotCount - 1);
+    return i;
+}
+
+// Keeps the half used most recently.
 void dropOldest(Store& s) {
     std::vector<std::uint64_t> uses;
-    uses.reserve(s.kept.size());
-    for (const auto& [key, k] : s.kept) uses.push_back(k.used);
+    uses.reserve(s.count);
+    for (const Entry& e : s.table) {
+        if (e.key != 0) uses.push_back(e.used);
+    }
+    if (uses.empty()) return;
     const auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
     std::nth_element(uses.begin(), middle, uses.end());
     const std::uint64_t cut = *middle;
-    for (auto it = s.kept.begin(); it != s.kept.end();) {
-        if (it->second.used < cut) {
-            s.bytes -= it->second.mask.coverage.size();
-            it = s.kept.erase(it);
-        } else {
-            ++it;
-        }
+    std::vector<Entry> kept(slotCount);
+    s.count = 0;
+    s.bytes = 0;
+    for (Entry& e : s.table) {
+        if (e.key == 0 || e.used < cut) continue;
+        s.bytes += e.mask.coverage.size();
+        ++s.count;
+        kept[probe(kept, e.key)] = std::move(e);
     }
+    s.table = std::move(kept);
 }
 
 bool anchor(double x, double y, Placement& placement) {
@@ -159,20 +184,26 @@ bool placeStar(double x, double y, double radius, double radians, Placement& pla
 
 const CoverageMask& mask(Shape shape, const Placement& placement) {
     Store& s = store();
-    const std::uint64_t key = keyOf(shape, placement);
+    const std::uint64_t key = keyOf(shape, placement) + 1;
     ++s.clock;
-    if (const auto found = s.kept.find(key); found != s.kept.end()) {
-        found->second.used = s.clock;
-        return found->second.mask;
+    std::size_t i = probe(s.table, key);
+    if (s.table[i].key == key) {
+        s.table[i].used = s.clock;
+        return s.table[i].mask;
     }
-    if (s.kept.size() >= mostKept) dropOldest(s);
-    Kept& k = s.kept.emplace(key, Kept{record(shape, placement), s.clock}).first->second;
-    s.bytes += k.mask.coverage.size();
+    if (s.count >= mostKept) {
+        dropOldest(s);
+        i = probe(s.table, key);
+    }
+    Entry& e = s.table[i];
+    e = {key, s.clock, record(shape, placement)};
+    ++s.count;
+    s.bytes += e.mask.coverage.size();
     ++s.recorded;
-    return k.mask;
+    return e.mask;
 }
 
-std::size_t keptCount() { return store().kept.size(); }
+std::size_t keptCount() { return store().count; }
 
 std::size_t keptBytes() { return store().bytes; }
 

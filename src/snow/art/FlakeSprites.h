@@ -23,8 +23,9 @@ inline constexpr int streakGrain = 2;
 // Radii past this many pixels are drawn exactly: sprites that large would be few and costly to keep.
 inline constexpr int largestRadius = 16;
 // Streaks change shape as their speed and spin change, so new sprites keep being asked for, a few
-// a second: past this many the store drops the half used longest ago. Some 150 bytes each.
-inline constexpr std::size_t mostKept = 32'768;
+// a second: past this many the store drops the half used longest ago. The store's table takes
+// 1.8 MB, the sprites' coverage some 40 bytes each more.
+inline constexpr std::size_t mostKept = 24'576;
 // Arms reach this far past the disc and are this wide, in pixels.
 inline constexpr double armReach = 0.7;
 inline constexpr double armWidth = 0.65;

@@ -5,6 +5,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,18 +80,24 @@ void SharedImage::put(const std::vector<QRect>& rects) {
         }
     }
     const QRect bounds = image_.rect();
-    bool sent = false;
+    std::vector<QRect> clipped;
+    clipped.reserve(rects.size());
     for (const QRect& rect : rects) {
         const QRect r = rect.intersected(bounds);
-        if (r.isEmpty()) continue;
+        if (!r.isEmpty()) clipped.push_back(r);
+    }
+    if (clipped.empty()) return;
+    // The server adds each put to the window's damage, a region kept as bands from the top down:
+    // a rectangle above all of it costs one copy of the rest, one below it a walk through every
+    // band above. Bottom-up, a frame of many small puts keeps that linear instead of quadratic.
+    std::stable_sort(clipped.begin(), clipped.end(), [](const QRect& a, const QRect& b) { return a.y() > b.y(); });
+    for (const QRect& r : clipped) {
         xcb_shm_put_image(c_, window_, gc_, static_cast<std::uint16_t>(bounds.width()),
                           static_cast<std::uint16_t>(bounds.height()), static_cast<std::uint16_t>(r.x()),
                           static_cast<std::uint16_t>(r.y()), static_cast<std::uint16_t>(r.width()),
                           static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.x()),
                           static_cast<std::int16_t>(r.y()), 32, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
-        sent = true;
     }
-    if (!sent) return;
     waitForServer();
     pending_ = xcb_get_input_focus(c_).sequence;
     xcb_flush(c_);

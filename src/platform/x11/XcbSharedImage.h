@@ -26,7 +26,7 @@ public:
     QImage& image() { return image_; }
     // Returns once the server has read everything put so far, so the image may change again.
     void waitForServer();
-    // Puts these rectangles of the image onto the window at the same place.
+    // Puts these rectangles of the image onto the window at the same place, lowest first.
     void put(const std::vector<QRect>& rects);
 
 private:

@@ -204,7 +204,9 @@ void DesktopOverlay::tick(double now) {
     const bool held = !panels_.activeTarget() && pointerState.leftButtonDown;
     windows_.frame(now, pointer, held, playing_);
 
-    scene_.advance(frames_.step(now), true);
+    const double elapsed = frames_.step(now);
+    const int pieces = frames_.stepPieces(elapsed);
+    for (int i = 0; i < pieces; ++i) scene_.advance(elapsed / pieces, true);
     frames_.markCanvases(scene_);
     decorations_.snowPlayActive = playing_;
     decorations_.redraw(enabled_ && !paused_ && !sleeping_);

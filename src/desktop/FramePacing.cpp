@@ -45,6 +45,7 @@ void FramePacing::open(const ScreenLayout& layout, const SnowScene& scene, std::
     }
     link_ = platform_.makeDisplayLink(layout.screens.front(), std::move(onFrame));
     frameRate_ = preferredFrameRate;
+    chosenRate_ = preferredFrameRate;
     link_->setPreferredRate(preferredFrameRate);
 }
 
@@ -60,6 +61,11 @@ double FramePacing::step(double now) {
     const double elapsed = previousTick_ ? now - *previousTick_ : 0;
     previousTick_ = now;
     return elapsed;
+}
+
+int FramePacing::stepPieces(double elapsed) const {
+    if (chosenRate_ >= minimumFrameRate || !(elapsed > SnowScene::longestFrame)) return 1;
+    return static_cast<int>(std::min(std::ceil(elapsed / SnowScene::longestFrame), 16.0));
 }
 
 void FramePacing::restartClock() {
@@ -166,6 +172,7 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
                                   const SnowScene& scene) {
     if (held) {
         setFrameRate(heldFrameRate(first));
+        chosenRate_ = frameRate_;
         return;
     }
     // Play, fades and fast motion at the full rate; snow drifting down looks the same at half of
@@ -173,6 +180,7 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
     // snowmen melting.
     if (playing || opacity_ < 1) {
         setFrameRate(preferredFrameRate);
+        chosenRate_ = frameRate_;
         return;
     }
     switch (motionOf(scene)) {
@@ -186,6 +194,7 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
             setFrameRate(idleFrameRate);
             break;
     }
+    chosenRate_ = frameRate_;
 }
 
 void FramePacing::raise(double rate) {

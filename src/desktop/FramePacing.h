@@ -27,9 +27,7 @@ public:
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
     // While nothing that is drawn moves by itself. Presses and moved windows bring the next frame
-    // forward, so the rate only paces the beds' settling and the snowmen; a frame steps the scene by
-    // at most its longest step, so these go slower while the scene is still, and so do the slides
-    // that wake the frames.
+    // forward, so the rate only paces the beds' settling and the snowmen.
     static constexpr double idleFrameRate = 1;
     // While nothing that is drawn moves the beds still settle, a fraction of a pixel a second:
     // drawn once a bed has moved this far (points) since it was last drawn, or after
@@ -59,6 +57,10 @@ public:
 
     // Seconds since the last frame, 0 for the first; the frame becomes the last.
     double step(double now);
+    // Into how many of the scene's steps `elapsed` is cut: a frame after one at the idle rate spans
+    // more than the scene's longest step, and is taken in pieces so the beds settle at their own
+    // pace whatever the rate; other long frames (a stall) are not made up.
+    int stepPieces(double elapsed) const;
     // The next frame starts the clock again; fades measure from now.
     void restartClock();
     void advanceFade(double target, bool immediately);
@@ -104,7 +106,8 @@ private:
     OverlayPlatform& platform_;
     std::vector<std::unique_ptr<SnowSurface>> windows_;
     std::unique_ptr<FrameLink> link_;
-    double frameRate_ = preferredFrameRate;  // last rate asked of link_
+    double frameRate_ = preferredFrameRate;   // last rate asked of link_
+    double chosenRate_ = preferredFrameRate;  // the rate the last frame chose for the next
     std::optional<double> previousTick_;
     double opacity_ = 1;
     double fadeTick_ = 0;

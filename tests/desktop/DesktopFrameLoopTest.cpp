@@ -454,6 +454,10 @@ TEST_F(DesktopFrameLoopTest, AStillSceneIsDrawnWhenItsBedsVisiblyMoveOrSomething
     EXPECT_EQ(drawnOver(0.125), 1);
     // However small the creep, it is drawn within the longest wait.
     EXPECT_GE(drawnOver(FramePacing::stillRedrawInterval + 0.25), 1);
+    // A frame at the idle rate spans more than the scene's longest step: the scene keeps time.
+    const double sceneTime = overlay->scene().time();
+    frame(1 / FramePacing::idleFrameRate);
+    EXPECT_NEAR(overlay->scene().time() - sceneTime, 1 / FramePacing::idleFrameRate, 1e-9);
 
     // The window moves: its snow follows on the frame that takes the read.
     frame(0.125);

@@ -1,8 +1,5 @@
 #include "main/DecorationWindows.h"
 
-#include <xcb/shape.h>
-#include <xcb/xcb.h>
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -28,6 +25,8 @@
 #include "platform/desktop/ToolkitScreens.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "platform/x11/X11.h"
+#include "platform/x11/X11DecorationWindows.h"
+#include "platform/x11/X11RootChanges.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "snow/SnowScene.h"
 #include "snow/art/SnowCanvas.h"
@@ -41,231 +40,53 @@ bool inFront(DecorationLevel level) {
     return level == DecorationLevel::inFront || level == DecorationLevel::inFrontInput;
 }
 
-bool hasShapeExtension(xcb_connection_t* c) {
-    // A request of an extension the server lacks would close the connection.
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    return shape != nullptr && shape->present;
-}
-
-// The root's children, bottom to top.
-std::vector<xcb_window_t> rootChildren(xcb_connection_t* c, xcb_window_t root) {
-    std::vector<xcb_window_t> out;
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-    if (!tree) return out;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    out.assign(children, children + xcb_query_tree_children_length(tree));
-    std::free(tree);
-    return out;
-}
-
-// The child of the root holding the window: the window manager's frame of a managed window.
-xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t window, xcb_window_t root) {
-    for (int depth = 0; depth < 16; ++depth) {
-        auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
-        if (!tree) return window;
-        const xcb_window_t parent = tree->parent;
-        std::free(tree);
-        if (parent == root || parent == XCB_WINDOW_NONE) return window;
-        window = parent;
-    }
-    return window;
-}
-
-// Top-level windows holding a desktop (a file manager's icons): decorations behind apps stay
-// over them.
-std::vector<xcb_window_t> desktopWindows(xcb_connection_t* c, xcb_window_t root) {
-    std::vector<xcb_window_t> out;
-    const auto list = x11::propertyBytes(root, x11::atom("_NET_CLIENT_LIST"));
-    const xcb_atom_t type = x11::atom("_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t desktop = x11::atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-    for (std::size_t i = 0; i + 4 <= list.size(); i += 4) {
-        xcb_window_t client = 0;
-        std::memcpy(&client, list.data() + i, 4);
-        const auto types = x11::propertyBytes(client, type);
-        for (std::size_t j = 0; j + 4 <= types.size(); j += 4) {
-            xcb_atom_t a = 0;
-            std::memcpy(&a, types.data() + j, 4);
-            if (a == desktop) out.push_back(topLevelOf(c, client, root));
-        }
-    }
-    return out;
-}
-
 // How often a window behind the apps looks at its place at the latest, whatever was reported.
 constexpr qint64 restackInterval = 30'000;
 
-// Counts changes of the root's stacking: a connection of its own hears the root's children being
-// mapped, moved in the stack, reparented or destroyed. A window behind the apps looks at its place
-// only after the count moved, so a still desktop asks the server nothing. Main thread only.
-class StackingWatch {
-public:
-    static StackingWatch& shared() {
-        static StackingWatch watch;
-        return watch;
-    }
-
-    std::uint64_t generation() {
-        if (c_ && xcb_connection_has_error(c_)) {
-            xcb_disconnect(c_);
-            c_ = nullptr;
-        }
-        if (!c_ && (!retried_.isValid() || retried_.elapsed() > 1000)) connect();
-        if (!c_) {
-            // Nothing reports: the place is looked at every second.
-            if (!ticked_.isValid() || ticked_.elapsed() > 1000) {
-                ticked_.restart();
-                ++generation_;
-            }
-            return generation_;
-        }
-        bool changed = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
-            changed = true;
-            std::free(event);
-        }
-        if (changed) ++generation_;
-        return generation_;
-    }
-
-private:
-    StackingWatch() = default;
-    ~StackingWatch() {
-        if (c_) xcb_disconnect(c_);
-    }
-
-    void connect() {
-        retried_.restart();
-        if (!x11::connection()) return;
-        int screenNumber = 0;
-        c_ = xcb_connect(nullptr, &screenNumber);
-        const xcb_screen_t* screen = xcb_connection_has_error(c_) ? nullptr : x11::screenOf(c_, screenNumber);
-        if (!screen) {
-            xcb_disconnect(c_);
-            c_ = nullptr;
-            return;
-        }
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, screen->root, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c_);
-        // What happened before the watch began is unknown.
-        ++generation_;
-    }
-
-    xcb_connection_t* c_ = nullptr;
-    std::uint64_t generation_ = 1;
-    QElapsedTimer retried_;
-    QElapsedTimer ticked_;
-};
-
 // The desktop windows as of the latest stacking change: every panel behind the apps asks.
-const std::vector<xcb_window_t>& recentDesktopWindows(xcb_connection_t* c, xcb_window_t root) {
+const std::vector<std::uint32_t>& recentDesktopWindows() {
     static std::optional<std::uint64_t> readAt;
-    static std::vector<xcb_window_t> windows;
-    const std::uint64_t generation = StackingWatch::shared().generation();
+    static std::vector<std::uint32_t> windows;
+    const std::uint64_t generation = RootChangeLog::shared().generation(RootChange::stacking);
     if (readAt != generation) {
-        windows = desktopWindows(c, root);
+        windows = x11::desktopWindows();
         readAt = generation;
     }
     return windows;
 }
 
-// Our visible top-level windows of one kind, by object name.
-std::vector<xcb_window_t> ownWindows(const char* name) {
-    std::vector<xcb_window_t> out;
+// Our visible top-level windows: of one kind, by object name, or all of them.
+std::vector<std::uint32_t> ownWindows(const char* name = nullptr) {
+    std::vector<std::uint32_t> out;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(name) && w->isVisible() && w->testAttribute(Qt::WA_WState_Created)) {
-            out.push_back(static_cast<xcb_window_t>(w->winId()));
+        if ((!name || w->objectName() == QLatin1String(name)) && w->isVisible() &&
+            w->testAttribute(Qt::WA_WState_Created)) {
+            out.push_back(static_cast<std::uint32_t>(w->winId()));
         }
     }
     return out;
 }
 
-// Every visible top-level window of ours.
-std::vector<xcb_window_t> allOwnWindows() {
-    std::vector<xcb_window_t> out;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->testAttribute(Qt::WA_WState_Created))
-            out.push_back(static_cast<xcb_window_t>(w->winId()));
+// Puts one of our unmanaged windows where its level says (see stackingPlace). The window manager
+// stacks only the windows it manages, relative to each other, so the place holds until the
+// stacking changes; the callers look again after it did (see RootChangeLog), and with onlyIfMoved
+// restack only a window that lost its place.
+void stackAt(std::uint32_t window, DecorationLevel level, bool onlyIfMoved = false) {
+    if (!window || !x11::connection()) return;
+    StackingView view;
+    // The panels in front go to the top whatever lies below.
+    if (level != DecorationLevel::inFrontInput || onlyIfMoved) view.children = x11::rootChildren();
+    if (level == DecorationLevel::inFront) view.snowWindows = ownWindows("snow-window");
+    if (level == DecorationLevel::behindApps || level == DecorationLevel::behindAppsInput) {
+        view.desktopWindows = recentDesktopWindows();
     }
-    return out;
-}
-
-// Whether `window` already sits where a restack would put it: on the right side of the sibling (or
-// at the bottom), with nothing but our own windows in between. Our windows in between count as in
-// place, so two of them wanting the same place do not take turns.
-bool alreadyPlaced(const std::vector<xcb_window_t>& children, xcb_window_t window, std::optional<xcb_window_t> sibling,
-                   std::uint32_t mode) {
-    const auto at = std::find(children.begin(), children.end(), window);
-    if (at == children.end()) return false;
-    auto from = children.begin();
-    auto to = at;
-    if (sibling) {
-        const auto s = std::find(children.begin(), children.end(), *sibling);
-        if (s == children.end()) return false;
-        if (mode == XCB_STACK_MODE_ABOVE) {
-            if (s > at) return false;
-            from = s + 1;
-        } else {
-            if (s < at) return false;
-            from = at + 1;
-            to = s;
-        }
-    } else if (mode != XCB_STACK_MODE_BELOW) {
-        from = at + 1;
-        to = children.end();
+    if (level == DecorationLevel::behindAppsInput) view.backgrounds = ownWindows("decoration-window");
+    const StackPlace place = stackingPlace(window, level, view);
+    if (onlyIfMoved) {
+        view.ownWindows = ownWindows();
+        if (alreadyPlaced(window, place, view)) return;
     }
-    const auto ours = allOwnWindows();
-    return std::all_of(from, to, [&](xcb_window_t w) { return std::find(ours.begin(), ours.end(), w) != ours.end(); });
-}
-
-// Puts one of our unmanaged windows where its level says. The window manager stacks only the
-// windows it manages, relative to each other, so the place holds until the stacking changes; the
-// callers look again after it did (see StackingWatch), and with onlyIfMoved restack only a window
-// that lost its place. Behind apps: at the bottom, or right over the highest desktop window; the
-// panels over the highest background. In front: the backgrounds right under the snow, the panels
-// at the top.
-void stackAt(xcb_window_t window, DecorationLevel level, bool onlyIfMoved = false) {
-    xcb_connection_t* c = x11::connection();
-    const xcb_window_t root = x11::rootWindow();
-    if (!c || !window || !root) return;
-    std::optional<xcb_window_t> sibling;
-    std::uint32_t mode = XCB_STACK_MODE_ABOVE;
-    std::vector<xcb_window_t> children;
-    if (level == DecorationLevel::inFront) {
-        const auto snow = ownWindows("snow-window");
-        children = rootChildren(c, root);
-        for (xcb_window_t child : children) {
-            if (std::find(snow.begin(), snow.end(), child) != snow.end()) {
-                sibling = child;
-                mode = XCB_STACK_MODE_BELOW;
-                break;
-            }
-        }
-    } else if (level == DecorationLevel::behindApps || level == DecorationLevel::behindAppsInput) {
-        std::vector<xcb_window_t> under = recentDesktopWindows(c, root);
-        if (level == DecorationLevel::behindAppsInput) {
-            const auto backgrounds = ownWindows("decoration-window");
-            under.insert(under.end(), backgrounds.begin(), backgrounds.end());
-        }
-        children = rootChildren(c, root);
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (*it != window && std::find(under.begin(), under.end(), *it) != under.end()) {
-                sibling = *it;
-                break;
-            }
-        }
-        if (!sibling) mode = XCB_STACK_MODE_BELOW;
-    } else if (onlyIfMoved) {
-        children = rootChildren(c, root);
-    }
-    if (onlyIfMoved && alreadyPlaced(children, window, sibling, mode)) return;
-    if (sibling) {
-        const std::uint32_t values[] = {*sibling, mode};
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
-    } else {
-        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_STACK_MODE, &mode);
-    }
-    xcb_flush(c);
+    x11::restack(window, place);
 }
 
 // Keeps one window's place behind the apps: looks again after the stacking changed, and now and
@@ -275,11 +96,11 @@ public:
     PlaceKeeper() { looked_.start(); }
     // After an explicit restack.
     void placed() {
-        generation_ = StackingWatch::shared().generation();
+        generation_ = RootChangeLog::shared().generation(RootChange::stacking);
         looked_.restart();
     }
-    void keep(xcb_window_t window, DecorationLevel level) {
-        const std::uint64_t generation = StackingWatch::shared().generation();
+    void keep(std::uint32_t window, DecorationLevel level) {
+        const std::uint64_t generation = RootChangeLog::shared().generation(RootChange::stacking);
         if (generation == generation_ && looked_.elapsed() <= restackInterval) return;
         generation_ = generation;
         looked_.restart();
@@ -290,15 +111,6 @@ private:
     std::uint64_t generation_ = 0;
     QElapsedTimer looked_;
 };
-
-// The window's input shape: the rectangles (window coordinates, device pixels); none takes nothing.
-void setInputShape(std::uint32_t window, const std::vector<xcb_rectangle_t>& rects) {
-    xcb_connection_t* c = x11::connection();
-    if (!c || !window || !hasShapeExtension(c)) return;
-    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0,
-                         static_cast<std::uint32_t>(rects.size()), rects.data());
-    xcb_flush(c);
-}
 
 QRect toolkitRect(const Rect& root, double scale) {
     // Root coordinates are device pixels; the toolkit counts its own units from the same origin.
@@ -448,22 +260,10 @@ public:
     void setPicture(const DecorationPanelPicture& picture, double scale) {
         picture_ = picture;
         scale_ = scale;
-        std::vector<xcb_rectangle_t> shape;
-        const Rect& frame = picture.worldFrame;
-        for (const Rect& r : picture.inputArea) {
-            const auto x0 = static_cast<std::int64_t>(std::floor((r.minX() - frame.minX()) * scale));
-            const auto y0 = static_cast<std::int64_t>(std::floor((r.minY() - frame.minY()) * scale));
-            const auto x1 = static_cast<std::int64_t>(std::ceil((r.maxX() - frame.minX()) * scale));
-            const auto y1 = static_cast<std::int64_t>(std::ceil((r.maxY() - frame.minY()) * scale));
-            if (x1 <= x0 || y1 <= y0) continue;
-            shape.push_back(xcb_rectangle_t{static_cast<std::int16_t>(std::clamp<std::int64_t>(x0, -32768, 32767)),
-                                            static_cast<std::int16_t>(std::clamp<std::int64_t>(y0, -32768, 32767)),
-                                            static_cast<std::uint16_t>(std::min<std::int64_t>(x1 - x0, 65535)),
-                                            static_cast<std::uint16_t>(std::min<std::int64_t>(y1 - y0, 65535))});
-        }
-        if (!shape_ || !sameShape(*shape_, shape)) {
+        const std::vector<ShapeRect> shape = inputShapeRects(picture.worldFrame, picture.inputArea, scale);
+        if (shape_ != shape) {
             shape_ = shape;
-            if (testAttribute(Qt::WA_WState_Created)) setInputShape(static_cast<std::uint32_t>(winId()), shape);
+            if (testAttribute(Qt::WA_WState_Created)) x11::setInputShape(static_cast<std::uint32_t>(winId()), shape);
         }
         update();
     }
@@ -471,7 +271,7 @@ public:
     void createNative() {
         if (testAttribute(Qt::WA_WState_Created)) return;
         createWithAlphaVisual(*this);
-        if (shape_) setInputShape(static_cast<std::uint32_t>(winId()), *shape_);
+        if (shape_) x11::setInputShape(static_cast<std::uint32_t>(winId()), *shape_);
     }
     void setLevel(DecorationLevel level) {
         level_ = level;
@@ -581,18 +381,12 @@ protected:
 
 private:
     static Point root(QPointF global) { return rootPointFromToolkit(global.x(), global.y()); }
-    static bool sameShape(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                          [](const xcb_rectangle_t& x, const xcb_rectangle_t& y) {
-                              return x.x == y.x && x.y == y.y && x.width == y.width && x.height == y.height;
-                          });
-    }
 
     DecorationPanel::Handlers handlers_;
     DecorationLevel level_ = DecorationLevel::inFrontInput;
     PlaceKeeper place_;
     std::optional<DecorationPanelPicture> picture_;
-    std::optional<std::vector<xcb_rectangle_t>> shape_;
+    std::optional<std::vector<ShapeRect>> shape_;
     double scale_ = 1;
     bool detached_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "platform/x11/X11Pointer.h"
+#include "platform/x11/X11RootChanges.h"
 #include "platform/x11/X11WindowList.h"
 
 namespace quill {
@@ -44,6 +46,8 @@ struct WindowGeometryWorker::State {
     int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::deque<Job> jobs;
     bool stopping = false;
+    // The last thing the main thread was told about the watch running.
+    std::atomic<bool> watching{false};
     std::thread thread;
 
     ~State() {
@@ -55,11 +59,10 @@ struct WindowGeometryWorker::State {
         if (wakeFd >= 0) (void)!::write(wakeFd, &one, sizeof one);
     }
 
-    // Waits for a job, the rest time or, while `watching`, a report on the watched connection.
+    // Waits for a job, the rest time or a report on the watched connection.
     enum class Woke { job, timeout, report };
-    Woke wait(std::optional<std::chrono::duration<double>> timeout, bool watching) {
-        if (watching && watch.pending && watch.pending()) return Woke::report;
-        const int reports = watching && watch.descriptor ? watch.descriptor() : -1;
+    Woke wait(std::optional<std::chrono::duration<double>> timeout) {
+        const int reports = watch.descriptor ? watch.descriptor() : -1;
         pollfd fds[2] = {{wakeFd, POLLIN, 0}, {reports, POLLIN, 0}};
         int ms = timeout ? static_cast<int>(std::ceil(timeout->count() * 1000)) : -1;
         // Without the wake descriptor the queue is looked at every few milliseconds.
@@ -77,10 +80,34 @@ struct WindowGeometryWorker::State {
         return Woke::job;  // interrupted: look at the queue again
     }
 
+    // Hands what the watch heard to the main thread: a change of the windows once per read (the
+    // next read takes it), the rest whenever heard; and whether a watch runs at all.
+    void publish(bool& told) {
+        RootChanges changes = watch.take ? watch.take() : RootChanges{};
+        if (changes.has(RootChange::windows) && !told) {
+            told = true;
+            QMetaObject::invokeMethod(
+                mainContext.get(), [] { windowsChanged(); }, Qt::QueuedConnection);
+        }
+        changes = changes.without(RootChange::windows).without(RootChange::settingsManager);
+        const bool live = watch.descriptor && watch.descriptor() >= 0;
+        if (!changes.any() && live == watching.load()) return;
+        watching = live;
+        QMetaObject::invokeMethod(
+            mainContext.get(),
+            [changes, live] {
+                RootChangeLog::shared().setWatching(live);
+                RootChangeLog::shared().heard(changes);
+            },
+            Qt::QueuedConnection);
+    }
+
     void run() {
-        bool rested = true;     // nothing read yet
-        bool watching = false;  // a read was made and its connection has reported nothing since
+        bool rested = true;  // nothing read yet
+        bool told = true;    // the windows' change since the last read went to the main thread
         std::chrono::steady_clock::time_point lastRead;
+        if (watch.begin) watch.begin();
+        publish(told);
         for (;;) {
             Job job;
             {
@@ -94,17 +121,12 @@ struct WindowGeometryWorker::State {
                             restAfter - (std::chrono::steady_clock::now() - lastRead),
                             std::chrono::duration<double>(0));
                     }
-                    const Woke woke = wait(timeout, watching);
+                    const Woke woke = wait(timeout);
                     if (woke == Woke::timeout) {
                         rested = true;
-                        watching = false;
                         rest();
-                    } else if (woke == Woke::report) {
-                        // Told once; the next read takes the reports.
-                        watching = false;
-                        QMetaObject::invokeMethod(
-                            mainContext.get(), [] { windowsChanged(); }, Qt::QueuedConnection);
                     }
+                    if (woke != Woke::job) publish(told);
                     continue;
                 }
                 job = std::move(jobs.front());
@@ -119,13 +141,15 @@ struct WindowGeometryWorker::State {
                 // Out of memory or the like: the read still completes, with no list.
                 reading.entries.reset();
             }
-            watching = true;
             lastRead = std::chrono::steady_clock::now();
             reading.elapsedMilliseconds = (systemUptime() - reading.capturedAt) * 1000;
             QMetaObject::invokeMethod(
                 mainContext.get(),
                 [completion = std::move(job.completion), reading = std::move(reading)]() { completion(reading); },
                 Qt::QueuedConnection);
+            // Reports that came in during the read are news to the main thread.
+            told = false;
+            publish(told);
         }
     }
 };
@@ -140,10 +164,11 @@ WindowGeometryWorker::WindowGeometryWorker(Read read, std::function<void()> rest
         read = [list](bool allWindows, Point origin) {
             return list->read(allWindows ? WindowListScope::allWindows : WindowListScope::onScreen, origin);
         };
-        if (!rest) rest = [list] { list->disconnect(); };
+        if (!rest) rest = [list] { list->rest(); };
         if (!watch.descriptor) {
             watch.descriptor = [list] { return list->reportDescriptor(); };
-            watch.pending = [list] { return list->hasQueuedReports(); };
+            watch.take = [list] { return list->takeChanges(); };
+            watch.begin = [list] { list->connect(); };
         }
     }
     state_->read = std::move(read);
@@ -161,7 +186,8 @@ WindowGeometryWorker::~WindowGeometryWorker() {
     }
     state_->notify();
     state_->thread.join();
-    // Answers still queued on the main thread die with their context.
+    // Answers still queued on the main thread die with their context; nothing watches any more.
+    if (state_->watching) RootChangeLog::shared().setWatching(false);
 }
 
 void WindowGeometryWorker::submit(bool allWindows, Point worldOrigin, WindowGeometryReader::Completion completion) {

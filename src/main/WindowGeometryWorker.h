@@ -6,25 +6,31 @@
 #include <vector>
 
 #include "desktop/WindowGeometryReader.h"
+#include "platform/x11/X11RootChanges.h"
 
 namespace quill {
 
 // The one thread on which every window-list read of the application runs, on its own X connection,
 // so reads never overlap. Answers come back through the Qt event loop of the thread that created it.
-// Between reads the thread listens on the connection: when the server reports a change nobody has
-// read yet, the windows-changed handler hears of it, once per read.
+// The connection is also the application's one watch of the root window: between reads the thread
+// listens on it. When the server reports a change of the windows nobody has read yet, the
+// windows-changed handler hears of it, once per read; changes of the stacking and of the desktop
+// settings go to RootChangeLog::shared() as they come.
 class WindowGeometryWorker {
 public:
     using Read = std::function<std::optional<std::vector<WindowListEntry>>(bool allWindows, Point worldOrigin)>;
-    // Between reads, on the worker thread: the descriptor that becomes readable when the server
-    // reports a change (-1 for none), and whether reports already wait in memory.
+    // On the worker thread: the descriptor that becomes readable when the server reports something
+    // (-1 for none), taking the reports that wait without waiting for more, and starting the watch
+    // before the first read.
     struct Watch {
         std::function<int()> descriptor;
-        std::function<bool()> pending;
+        std::function<RootChanges()> take;
+        std::function<void()> begin;
     };
 
-    // Without read, the X server named by $DISPLAY is read, and the connection is let go after
-    // `restAfter` seconds without a read (the server stops keeping reports of changes for it).
+    // Without read, the X server named by $DISPLAY is read and watched from the start; after
+    // `restAfter` seconds without a read the list's windows are no longer watched (the server stops
+    // reporting their changes), the root still is.
     explicit WindowGeometryWorker(Read read = nullptr);
     // `rest` runs on the worker thread once a read has been followed by `restAfter` seconds without one.
     WindowGeometryWorker(Read read, std::function<void()> rest, double restAfter, Watch watch = {});

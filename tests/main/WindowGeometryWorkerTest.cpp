@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -123,45 +124,55 @@ TEST_F(WindowGeometryWorkerTest, RestsOnceAfterReadsStopAndNotBeforeTheFirstRead
     EXPECT_EQ(reads.load(), 2);
 }
 
-// Between reads the worker listens on the watched descriptor: a report is passed on once, and only
-// after a read; the next read listens again.
+// Between reads the worker listens on the watched descriptor: a change of the windows is passed on
+// once, and only after a read; the next read listens again. Other kinds go to the change log.
 TEST_F(WindowGeometryWorkerTest, AReportBetweenReadsIsPassedOnOncePerRead) {
     int pipeFds[2];
-    ASSERT_EQ(::pipe(pipeFds), 0);
-    const auto report = [&] { ASSERT_EQ(::write(pipeFds[1], "x", 1), 1); };
-    const auto take = [&] {
-        char c;
-        ASSERT_EQ(::read(pipeFds[0], &c, 1), 1);
+    ASSERT_EQ(::pipe2(pipeFds, O_NONBLOCK), 0);
+    // Each byte written is one report of that kind.
+    const auto report = [&](RootChange kind) {
+        const char c = char(kind);
+        ASSERT_EQ(::write(pipeFds[1], &c, 1), 1);
     };
     std::atomic<bool> queued{false};
     std::atomic<bool> queueDuringRead{false};
     int changes = 0;
     WindowGeometryWorker::setWindowsChangedHandler([&] { ++changes; });
+    RootChangeLog& log = RootChangeLog::shared();
     {
         WindowGeometryWorker worker(
             [&](bool, Point) -> std::optional<std::vector<WindowListEntry>> {
                 queued = queueDuringRead.load();
                 return std::vector<WindowListEntry>{};
             },
-            [] {}, 10, {[&] { return pipeFds[0]; }, [&] { return queued.load(); }});
+            [] {}, 10,
+            {[&] { return pipeFds[0]; },
+             [&] {
+                 RootChanges heard;
+                 char c;
+                 while (::read(pipeFds[0], &c, 1) == 1) heard.bits |= std::uint8_t(c);
+                 if (queued.exchange(false)) heard |= RootChange::windows;
+                 return heard;
+             },
+             nullptr});
         const auto settle = [] {
             QElapsedTimer timer;
             timer.start();
             while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         };
-        report();
+        ASSERT_TRUE(processUntil([&] { return log.watching(); }));
+        report(RootChange::windows);
         settle();
         EXPECT_EQ(changes, 0) << "nothing was read yet";
-        take();
 
         bool answered = false;
         worker.submit(false, {}, [&](WindowGeometryReading) { answered = true; });
         ASSERT_TRUE(processUntil([&] { return answered; }));
-        report();
+        report(RootChange::windows);
         ASSERT_TRUE(processUntil([&] { return changes == 1; }));
+        report(RootChange::windows);
         settle();
         EXPECT_EQ(changes, 1) << "told once until the next read";
-        take();
 
         // Reports that arrived in memory during the read count as well.
         queueDuringRead = true;
@@ -170,7 +181,21 @@ TEST_F(WindowGeometryWorkerTest, AReportBetweenReadsIsPassedOnOncePerRead) {
         ASSERT_TRUE(processUntil([&] { return answered && changes == 2; }));
         settle();
         EXPECT_EQ(changes, 2);
+
+        // The stacking and the settings are passed on whenever they change, each by itself.
+        const auto stacking = log.generation(RootChange::stacking);
+        const auto settings = log.generation(RootChange::settings);
+        report(RootChange::stacking);
+        ASSERT_TRUE(processUntil([&] { return log.generation(RootChange::stacking) == stacking + 1; }));
+        report(RootChange::stacking);
+        ASSERT_TRUE(processUntil([&] { return log.generation(RootChange::stacking) == stacking + 2; }));
+        EXPECT_EQ(log.generation(RootChange::settings), settings);
+        report(RootChange::settings);
+        ASSERT_TRUE(processUntil([&] { return log.generation(RootChange::settings) == settings + 1; }));
+        EXPECT_EQ(log.generation(RootChange::stacking), stacking + 2);
+        EXPECT_EQ(changes, 2);
     }
+    EXPECT_FALSE(log.watching()) << "a worker that is gone watches nothing";
     WindowGeometryWorker::setWindowsChangedHandler(nullptr);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);

@@ -16,8 +16,8 @@ bool reduceMotionFrom(const char* overrideValue, std::optional<std::int32_t> ena
 
 // The desktop's Reduce Motion setting, read from the XSETTINGS manager of the default screen
 // and overridden by QUILLMERE_REDUCE_MOTION. The frame loop asks on every frame: the manager's
-// settings are read once and again only after the server reports them changed or the manager
-// replaced; the reports are looked at most once a second. Main thread only.
+// settings are read once and again only after the root watch (RootChangeLog) heard them changed
+// or the manager replaced; the watch is asked at most once a second. Main thread only.
 class ReduceMotion {
 public:
     bool isOn();

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/x11/X11AtomCache.h"
+#include "platform/x11/XcbReply.h"
 
 namespace quill::x11 {
 
@@ -75,6 +77,22 @@ std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t prop
     }
     std::free(reply);
     return out;
+}
+
+std::optional<std::vector<std::uint8_t>> xsettingsBytes() {
+    xcb_connection_t* c = connection();
+    if (!c) return std::nullopt;
+    // Atoms nobody made yet mean no manager ever ran.
+    const std::string selectionName = "_XSETTINGS_S" + std::to_string(defaultScreenNumber());
+    const std::uint32_t selection = atom(selectionName.c_str(), true);
+    const std::uint32_t settings = atom("_XSETTINGS_SETTINGS", true);
+    if (!selection || !settings) return std::nullopt;
+    auto owner = xcb::reply<xcb_get_selection_owner_reply_t>(c, xcb_get_selection_owner(c, selection),
+                                                             xcb_get_selection_owner_reply);
+    if (!owner || owner->owner == XCB_NONE) return std::nullopt;
+    auto bytes = propertyBytes(owner->owner, settings);
+    if (bytes.empty()) return std::nullopt;
+    return bytes;
 }
 
 void sendRootMessage(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,

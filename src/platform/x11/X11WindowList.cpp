@@ -7,17 +7,20 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <unordered_set>
 
 #include "platform/x11/X11.h"
 #include "platform/x11/X11AtomCache.h"
 #include "platform/x11/X11PropertyValue.h"
+#include "platform/x11/X11RootEvents.h"
 #include "platform/x11/XcbClientPid.h"
 #include "platform/x11/XcbReply.h"
 
 namespace quill {
 namespace {
 
+using xcb::propertyValue;
 using xcb::Reply;
 using xcb::reply;
 
@@ -90,18 +93,9 @@ Reply<xcb_get_property_reply_t> propertyReply(xcb_connection_t* c, xcb_get_prope
     return r;
 }
 
-// The reply's value for the pure readers; an absent reply reads as an unset property.
-X11PropertyValue valueOf(const xcb_get_property_reply_t* r) {
-    if (!r) return {};
-    const int length = xcb_get_property_value_length(r);
-    return {
-        r->type, r->format,
-        std::string_view(static_cast<const char*>(xcb_get_property_value(r)), length > 0 ? std::size_t(length) : 0)};
-}
+std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* r) { return propertyCardinals(propertyValue(r)); }
 
-std::vector<std::uint32_t> cardinals(const xcb_get_property_reply_t* r) { return propertyCardinals(valueOf(r)); }
-
-std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* r) { return propertyCardinal(valueOf(r)); }
+std::optional<std::uint32_t> cardinal(const xcb_get_property_reply_t* r) { return propertyCardinal(propertyValue(r)); }
 
 Rect outerRect(std::int16_t x, std::int16_t y, const xcb_get_geometry_reply_t& g) {
     double border = g.border_width;
@@ -153,8 +147,11 @@ struct X11WindowList::Connection {
     std::unordered_set<xcb_window_t> watched;
     // A window began to be watched after its properties were read: what changed in between is unknown.
     bool recheck = true;
-    // Reports taken from memory between reads.
+    // Reports of the windows taken between reads: the next read asks the server.
     bool reported = false;
+    // The root watch: what tells its events apart, and the kinds heard and not yet taken.
+    RootWatchNames names;
+    RootChanges heard;
 
     ~Connection() {
         if (c) xcb_disconnect(c);
@@ -162,7 +159,7 @@ struct X11WindowList::Connection {
     bool broken() const { return !c || xcb_connection_has_error(c); }
 
     std::vector<std::string> atomNames(const xcb_get_property_reply_t* r) const {
-        return propertyAtomNames(valueOf(r), atomCache->names());
+        return propertyAtomNames(propertyValue(r), atomCache->names());
     }
 
     // The fetch, one function per round trip.
@@ -172,8 +169,11 @@ struct X11WindowList::Connection {
     std::optional<X11WindowProperties> collectWindow(const WindowRequests& requests, xcb_window_t& parent);
     void findTopLevels(std::vector<Ancestry>& reparented);
     void readFrames(const std::vector<Ancestry>& reparented, X11DesktopProperties& desktop);
-    // True when the server reported anything since the last call; the reports are consumed.
+    // Sorts the reports waiting in memory or on the socket into `heard`; true when one concerned the
+    // windows. Follows the settings manager when it may have changed.
     bool takeEvents();
+    // Finds the settings manager's window and watches it.
+    void watchSettingsManager();
     void watch(const X11DesktopProperties& desktop, const std::vector<Ancestry>& reparented);
 };
 
@@ -184,16 +184,24 @@ bool X11WindowList::isConnected() const { return connection_ && !connection_->br
 
 int X11WindowList::reportDescriptor() const { return isConnected() ? xcb_get_file_descriptor(connection_->c) : -1; }
 
-bool X11WindowList::hasQueuedReports() {
-    if (!isConnected()) return false;
-    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_->c)) {
-        connection_->reported = true;
-        std::free(event);
-    }
-    return connection_->reported;
+RootChanges X11WindowList::takeChanges() {
+    if (!isConnected()) return {};
+    connection_->reported = connection_->takeEvents();
+    RootChanges changes = connection_->heard;
+    connection_->heard = {};
+    if (connection_->reported) changes |= RootChange::windows;
+    if (connection_->broken()) connection_.reset();
+    return changes;
 }
 
-void X11WindowList::disconnect() { connection_.reset(); }
+bool X11WindowList::connect() { return ensureConnected(); }
+
+void X11WindowList::rest() {
+    if (!connection_) return;
+    // A new connection watches nothing but the root and the settings manager.
+    connection_.reset();
+    ensureConnected();
+}
 
 bool X11WindowList::ensureConnected() {
     if (connection_ && !connection_->broken()) return true;
@@ -212,11 +220,24 @@ bool X11WindowList::ensureConnected() {
     if (res && res->present) versionCookie = xcb_res_query_version(conn->c, 1, 2);
     x11::AtomCache& cache = conn->atomCache.emplace(conn->c);
     if (!cache.intern(propertyNames) || !cache.intern(namedAtoms)) return false;
+    const std::string settingsSelection = "_XSETTINGS_S" + std::to_string(screenNumber);
+    const char* const watchNames[] = {"MANAGER", "_XSETTINGS_SETTINGS", "_NET_CLIENT_LIST", settingsSelection.c_str()};
+    if (!cache.intern(watchNames)) return false;
     // The stacking list, the active window and the current desktop live on the root; frames are its
-    // children.
-    const std::uint32_t rootMask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    // children; a new settings manager tells the root's structure listeners.
+    const std::uint32_t rootMask =
+        XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(conn->c, conn->root, XCB_CW_EVENT_MASK, &rootMask);
     for (int i = 0; i < propertyCount; ++i) conn->atoms[i] = cache.atom(propertyNames[i]);
+    conn->names.root = conn->root;
+    conn->names.managerAtom = cache.atom("MANAGER");
+    conn->names.settingsProperty = cache.atom("_XSETTINGS_SETTINGS");
+    conn->names.settingsSelection = cache.atom(settingsSelection);
+    conn->names.clientList = cache.atom("_NET_CLIENT_LIST");
+    conn->names.clientListStacking = conn->atoms[clientListStacking];
+    conn->watchSettingsManager();
+    // What happened before the watch began is unknown.
+    conn->heard = RootChanges::all();
     if (versionCookie) {
         auto v = reply<xcb_res_query_version_reply_t>(conn->c, *versionCookie, xcb_res_query_version_reply);
         conn->hasClientIds = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));
@@ -269,12 +290,32 @@ std::optional<X11DesktopProperties> X11WindowList::fetch() {
 bool X11WindowList::Connection::takeEvents() {
     bool any = reported;
     reported = false;
-    // Errors of the watch requests (a window gone before it was watched) count as changes too.
-    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-        any = true;
-        std::free(event);
+    for (;;) {
+        RootChanges changes;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            changes |= rootChangesOf(*event, names);
+            std::free(event);
+        }
+        if (changes.has(RootChange::windows)) any = true;
+        heard |= changes.without(RootChange::windows).without(RootChange::settingsManager);
+        if (!changes.has(RootChange::settingsManager) || broken()) return any;
+        // Looking it up waits for a reply, and reports may arrive meanwhile.
+        watchSettingsManager();
     }
-    return any;
+}
+
+void X11WindowList::Connection::watchSettingsManager() {
+    names.settingsOwner = XCB_NONE;
+    if (names.settingsSelection == XCB_NONE) return;
+    auto owner = reply<xcb_get_selection_owner_reply_t>(c, xcb_get_selection_owner(c, names.settingsSelection),
+                                                        xcb_get_selection_owner_reply);
+    if (!owner || owner->owner == XCB_NONE) return;
+    names.settingsOwner = owner->owner;
+    // Watched from now on: a change after this is reported, and a manager already gone reports an
+    // error, which looks it up again.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, names.settingsOwner, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
 }
 
 void X11WindowList::Connection::watch(const X11DesktopProperties& desktop, const std::vector<Ancestry>& reparented) {
@@ -394,19 +435,19 @@ std::optional<X11WindowProperties> X11WindowList::Connection::collectWindow(cons
     const double border = geometry->border_width;
     w.clientRect = Rect(position->dst_x - border, position->dst_y - border, geometry->width + 2 * border,
                         geometry->height + 2 * border);
-    w.netFrameExtents = propertyFrameExtents(valueOf(netExtents.get()));
-    w.gtkFrameExtents = propertyFrameExtents(valueOf(gtkExtents.get()));
+    w.netFrameExtents = propertyFrameExtents(propertyValue(netExtents.get()));
+    w.gtkFrameExtents = propertyFrameExtents(propertyValue(gtkExtents.get()));
     w.states = atomNames(state.get());
     w.windowTypes = atomNames(type.get());
     w.desktop = cardinal(onDesktop.get());
     w.netWmPid = cardinal(pid.get());
     w.clientPid = ownerPid;
-    if (auto wmClassValue = propertyWmClass(valueOf(wmClass.get()))) {
+    if (auto wmClassValue = propertyWmClass(propertyValue(wmClass.get()))) {
         w.wmClassInstance = std::move(wmClassValue->instance);
         w.wmClassName = std::move(wmClassValue->className);
     }
-    w.netWmName = propertyText(valueOf(netName.get()));
-    w.wmName = propertyText(valueOf(name.get()));
+    w.netWmName = propertyText(propertyValue(netName.get()));
+    w.wmName = propertyText(propertyValue(name.get()));
     w.opacity = cardinal(opacity.get());
     parent = tree->parent;
     return w;

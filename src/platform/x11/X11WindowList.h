@@ -8,6 +8,7 @@
 
 #include "desktop/WindowListEntry.h"
 #include "platform/core/Geometry.h"
+#include "platform/x11/X11RootChanges.h"
 #include "platform/x11/X11WindowProperties.h"
 
 namespace quill {
@@ -16,7 +17,9 @@ namespace quill {
 // instance at a time. Every read sends all of its requests before it waits for the first reply,
 // so a read costs a handful of round trips whatever the number of windows. The connection watches
 // the root and the listed windows: while the server reports no change, a read answers with the
-// last list without asking it, and asks again at the latest after `recheckInterval`.
+// last list without asking it, and asks again at the latest after `recheckInterval`. The same
+// watch hears the stacking and the desktop settings change, for whoever asks (takeChanges): the
+// application's one watch of the root.
 class X11WindowList {
 public:
     // Catches what no event announces (a window deeper inside a frame moving, say).
@@ -35,12 +38,17 @@ public:
     std::optional<std::vector<WindowListEntry>> read(WindowListScope scope, Point worldOrigin);
 
     bool isConnected() const;
-    // Between reads: the connection's descriptor, readable once the server reports a change (-1
-    // without a connection), and whether reports already wait in memory (they count at the next read).
+    // Connects now rather than at the first read, so that the root is watched from then on.
+    bool connect();
+    // The connection's descriptor, readable once the server reports something (-1 without a
+    // connection).
     int reportDescriptor() const;
-    bool hasQueuedReports();
-    // Lets the connection go; the next read connects again.
-    void disconnect();
+    // Between reads: takes the reports that wait, without waiting for more, and tells the kinds of
+    // change heard since the last call, also during reads; a change of the windows is told until the
+    // next read takes it (a read sees the changes before it itself). A broken connection is dropped.
+    RootChanges takeChanges();
+    // Stops watching the windows of the list until the next read; the root stays watched.
+    void rest();
     // How many reads went to the server since the list was made.
     std::uint64_t serverReads() const { return serverReads_; }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+#include "platform/x11/X11RootChanges.h"
+
+namespace quill {
+
+// What the watch of the root window needs to tell its events apart.
+struct RootWatchNames {
+    std::uint32_t root = 0;
+    std::uint32_t settingsOwner = 0;      // the XSETTINGS manager's window, 0 while there is none
+    std::uint32_t managerAtom = 0;        // MANAGER: a selection got a new owner
+    std::uint32_t settingsSelection = 0;  // _XSETTINGS_S<screen>
+    std::uint32_t settingsProperty = 0;   // _XSETTINGS_SETTINGS
+    // _NET_CLIENT_LIST and _NET_CLIENT_LIST_STACKING: the window manager's view of the stack.
+    std::uint32_t clientList = 0;
+    std::uint32_t clientListStacking = 0;
+};
+
+// The kinds of change one event of the watching connection stands for. The connection listens to
+// the root (its properties, its children, messages to it), to the windows of the list and to the
+// settings manager's window. An error (a watched window gone before the watch began) may hide any
+// change; so may an event nobody sorted, which then counts as a change of the windows.
+RootChanges rootChangesOf(const xcb_generic_event_t& event, const RootWatchNames& names);
+
+}  // namespace quill

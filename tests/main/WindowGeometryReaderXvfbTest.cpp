@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "main/WindowGeometryWorker.h"
+#include "platform/x11/XSettingsManager.h"
 #include "platform/x11/XvfbServer.h"
 
 namespace quill {
@@ -139,6 +140,54 @@ TEST_F(WindowGeometryReaderXvfbTest, AWindowMovedBetweenReadsIsReportedWithoutAR
     EXPECT_EQ(logo(*reader.latest)->bounds.origin, (Point{200, 300}));
     EXPECT_EQ(changes, 2) << "the read's list differs from the one before";
     WindowGeometryWorker::setWindowsChangedHandler(nullptr);
+}
+
+// The reads' connection is the one watch of the root: from the start, without a read, it hands the
+// stacking and the desktop settings changing to the main thread, each kind by itself.
+TEST_F(WindowGeometryReaderXvfbTest, TheWatchHandsStackingAndSettingsChangesToTheMainThread) {
+    RootChangeLog& log = RootChangeLog::shared();
+    auto made = makeX11WindowReader(false, [] { return Point{}; });
+    const auto processFor = [](int ms) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    const auto processUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    ASSERT_TRUE(processUntil([&] { return log.watching(); }));
+    processFor(200);
+    auto stacking = log.generation(RootChange::stacking);
+    auto settings = log.generation(RootChange::settings);
+    processFor(1200);
+    EXPECT_EQ(log.generation(RootChange::stacking), stacking) << "nothing changed, also not after a second";
+    EXPECT_EQ(log.generation(RootChange::settings), settings);
+
+    ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60"}), 0);
+    EXPECT_TRUE(processUntil([&] { return log.generation(RootChange::stacking) > stacking; }));
+    processFor(300);
+    EXPECT_EQ(log.generation(RootChange::settings), settings) << "a window is no setting";
+
+    testing::XSettingsManager manager(server.display());
+    ASSERT_TRUE(manager.start(1));
+    EXPECT_TRUE(processUntil([&] { return log.generation(RootChange::settings) > settings; })) << "a new manager";
+    processFor(300);
+    stacking = log.generation(RootChange::stacking);
+    settings = log.generation(RootChange::settings);
+    manager.set(0);
+    EXPECT_TRUE(processUntil([&] { return log.generation(RootChange::settings) > settings; }))
+        << "the new manager's settings are watched";
+    processFor(300);
+    EXPECT_EQ(log.generation(RootChange::stacking), stacking) << "a setting is no stacking";
+    settings = log.generation(RootChange::settings);
+    manager.stop();
+    EXPECT_TRUE(processUntil([&] { return log.generation(RootChange::settings) > settings; })) << "the manager gone";
+
+    made.reset();
+    EXPECT_FALSE(log.watching());
 }
 
 TEST_F(WindowGeometryReaderXvfbTest, KeepsAnsweringWhenTheConnectionBreaksOrTheServerGoes) {

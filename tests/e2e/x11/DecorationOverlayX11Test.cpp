@@ -26,7 +26,10 @@
 #include "desktop/DesktopOverlay.h"
 #include "main/QtOverlayPlatform.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/desktop/ReduceMotion.h"
 #include "platform/x11/X11.h"
+#include "platform/x11/X11RootChanges.h"
+#include "platform/x11/XSettingsManager.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "settings/ui/SnowmanPopoverContent.h"
 #include "settings/ui/SnowmanStylePalette.h"
@@ -350,6 +353,23 @@ TEST_F(DecorationOverlayX11Test, DoubleClickShakesAGlobeAndEscapeEndsEditing) {
     EXPECT_TRUE(waitFor([&] { return decorations().globeTime(globe) > 0; }));
     xdotool({"key", "Escape"});
     EXPECT_TRUE(waitFor([&] { return !decorations().mouseInteraction() && decorations().inputRenderedIDs.empty(); }));
+}
+
+// The desktop's animation switch reaches Reduce Motion through the stage's one watch of the root: a
+// new settings manager, its settings changing and its going.
+TEST_F(DecorationOverlayX11Test, ReduceMotionFollowsTheDesktopsAnimationSwitch) {
+    if (std::getenv("QUILLMERE_REDUCE_MOTION")) GTEST_SKIP() << "Reduce Motion is set by the environment";
+    ASSERT_TRUE(waitFor([] { return RootChangeLog::shared().watching(); }));
+    ReduceMotion motion;
+    testing::XSettingsManager manager;
+    ASSERT_TRUE(manager.start(0));
+    EXPECT_TRUE(waitFor([&] { return motion.isOn(); }));
+    manager.set(1);
+    EXPECT_TRUE(waitFor([&] { return !motion.isOn(); }));
+    manager.set(0);
+    EXPECT_TRUE(waitFor([&] { return motion.isOn(); }));
+    manager.stop();
+    EXPECT_TRUE(waitFor([&] { return !motion.isOn(); }));
 }
 
 // The README's picture: QUILL_DECORATION_SHOT names the PNG to write.

@@ -65,7 +65,8 @@ std::vector<std::uint32_t> desktopWindows() {
     const std::unordered_map<std::uint32_t, std::string> known = {{desktopType, "_NET_WM_WINDOW_TYPE_DESKTOP"}};
     for (std::size_t i = 0; i < clients.size(); ++i) {
         auto types = reply<xcb_get_property_reply_t>(c, cookies[i], xcb_get_property_reply);
-        if (!propertyAtomNames(propertyValue(types.get()), known).empty()) out.push_back(topLevelOf(c, clients[i], root));
+        if (!propertyAtomNames(propertyValue(types.get()), known).empty())
+            out.push_back(topLevelOf(c, clients[i], root));
     }
     return out;
 }

@@ -236,8 +236,8 @@ bool X11WindowList::ensureConnected() {
     conn->names.clientList = cache.atom("_NET_CLIENT_LIST");
     conn->names.clientListStacking = conn->atoms[clientListStacking];
     conn->watchSettingsManager();
-    // What happened before the watch began is unknown.
-    conn->heard = RootChanges::all();
+    // What happened before the watch began is unknown; the first read asks the server anyway.
+    conn->heard = RootChanges::all().without(RootChange::windows);
     if (versionCookie) {
         auto v = reply<xcb_res_query_version_reply_t>(conn->c, *versionCookie, xcb_res_query_version_reply);
         conn->hasClientIds = v && (v->server_major > 1 || (v->server_major == 1 && v->server_minor >= 2));

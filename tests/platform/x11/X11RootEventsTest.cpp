@@ -11,9 +11,7 @@ constexpr std::uint32_t root = 1, frame = 10, client = 11, manager = 30;
 constexpr std::uint32_t managerAtom = 100, selection = 101, settingsAtom = 102, otherAtom = 103, clientList = 104,
                         stackingList = 105;
 
-RootWatchNames names() {
-    return {root, manager, managerAtom, selection, settingsAtom, clientList, stackingList};
-}
+RootWatchNames names() { return {root, manager, managerAtom, selection, settingsAtom, clientList, stackingList}; }
 
 template <class Event>
 xcb_generic_event_t generic(const Event& e) {
@@ -87,8 +85,7 @@ TEST(X11RootEventsTest, EventsAreSortedIntoKindsOfChange) {
         {"the settings", property(manager, settingsAtom), settings},
         {"another property of the manager", property(manager, otherAtom), none},
         {"the manager moved", structure<xcb_configure_notify_event_t>(XCB_CONFIGURE_NOTIFY, manager, manager), none},
-        {"the manager gone", structure<xcb_destroy_notify_event_t>(XCB_DESTROY_NOTIFY, manager, manager),
-         newManager},
+        {"the manager gone", structure<xcb_destroy_notify_event_t>(XCB_DESTROY_NOTIFY, manager, manager), newManager},
         {"a new settings manager", message(managerAtom, selection), newManager},
         {"a new manager of another selection", message(managerAtom, otherAtom), none},
         {"a request to the window manager", message(otherAtom, 0), none},

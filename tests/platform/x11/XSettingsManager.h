@@ -86,7 +86,7 @@ private:
             for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
         };
         card(++serial_, 4);
-        card(1, 4);  // one setting
+        card(1, 4);        // one setting
         out.push_back(0);  // an integer
         out.push_back(0);
         card(std::uint32_t(name.size()), 2);

@@ -203,6 +203,46 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
     EXPECT_TRUE(find(*all, "XLogo"));
 }
 
+// The connection is the application's watch of the root: between reads it tells kinds of change;
+// resting stops the reports about the listed windows but not those about the root.
+TEST_F(X11WindowListTest, RestingKeepsWatchingTheRootButNotTheListedWindows) {
+    ASSERT_GT(server.run({"xlogo", "-geometry", "300x200+40+60", "-title", "Logo"}), 0);
+    X11WindowList list(server.display());
+    ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, [](const auto& l) { return find(l, "XLogo"); }));
+    const auto desktop = list.fetch();
+    ASSERT_TRUE(desktop);
+    std::string logoId;
+    for (const auto& w : desktop->windows) {
+        if (w.wmClassName == "XLogo") logoId = std::to_string(w.window);
+    }
+    ASSERT_FALSE(logoId.empty());
+    // Everything the start-up reported is taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    list.read(WindowListScope::onScreen, {0, 0});
+    list.takeChanges();
+    const auto heardSoon = [&](RootChange kind) {
+        RootChanges heard;
+        for (int i = 0; i < 30 && !heard.has(kind); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            heard |= list.takeChanges();
+        }
+        return heard;
+    };
+
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "set_window", "--name", "Renamed", logoId})));
+    EXPECT_EQ(heardSoon(RootChange::windows), RootChanges::of(RootChange::windows)) << "a title is no stacking";
+
+    list.rest();
+    list.takeChanges();
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "set_window", "--name", "Again", logoId})));
+    EXPECT_FALSE(heardSoon(RootChange::windows).any()) << "a listed window is not watched while resting";
+    ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));
+    EXPECT_EQ(heardSoon(RootChange::stacking), RootChange::windows | RootChange::stacking);
+    auto entries = list.read(WindowListScope::onScreen, {0, 0});
+    ASSERT_TRUE(entries && find(*entries, "XLogo"));
+    EXPECT_EQ(find(*entries, "XLogo")->title, "Again");
+}
+
 TEST_F(X11WindowListTest, ABrokenConnectionFailsTheReadAndTheNextReadConnectsAgain) {
     X11WindowList list(server.display());
     ASSERT_TRUE(list.read(WindowListScope::onScreen, {0, 0}));

@@ -14,8 +14,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -43,18 +41,6 @@ bool inFront(DecorationLevel level) {
 // How often a window behind the apps looks at its place at the latest, whatever was reported.
 constexpr qint64 restackInterval = 30'000;
 
-// The desktop windows as of the latest stacking change: every panel behind the apps asks.
-const std::vector<std::uint32_t>& recentDesktopWindows() {
-    static std::optional<std::uint64_t> readAt;
-    static std::vector<std::uint32_t> windows;
-    const std::uint64_t generation = RootChangeLog::shared().generation(RootChange::stacking);
-    if (readAt != generation) {
-        windows = x11::desktopWindows();
-        readAt = generation;
-    }
-    return windows;
-}
-
 // Our visible top-level windows: of one kind, by object name, or all of them.
 std::vector<std::uint32_t> ownWindows(const char* name = nullptr) {
     std::vector<std::uint32_t> out;
@@ -78,7 +64,7 @@ void stackAt(std::uint32_t window, DecorationLevel level, bool onlyIfMoved = fal
     if (level != DecorationLevel::inFrontInput || onlyIfMoved) view.children = x11::rootChildren();
     if (level == DecorationLevel::inFront) view.snowWindows = ownWindows("snow-window");
     if (level == DecorationLevel::behindApps || level == DecorationLevel::behindAppsInput) {
-        view.desktopWindows = recentDesktopWindows();
+        view.desktopWindows = x11::desktopWindows();
     }
     if (level == DecorationLevel::behindAppsInput) view.backgrounds = ownWindows("decoration-window");
     const StackPlace place = stackingPlace(window, level, view);

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "platform/desktop/MediaClock.h"
 #include "platform/x11/X11.h"

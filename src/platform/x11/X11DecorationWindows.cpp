@@ -4,11 +4,13 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "platform/x11/X11.h"
 #include "platform/x11/X11PropertyValue.h"
+#include "platform/x11/X11RootChanges.h"
 #include "platform/x11/XcbReply.h"
 
 namespace quill::x11 {
@@ -31,21 +33,7 @@ xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t window, xcb_window_t r
     return window;
 }
 
-}  // namespace
-
-std::vector<std::uint32_t> rootChildren() {
-    std::vector<std::uint32_t> out;
-    xcb_connection_t* c = connection();
-    const xcb_window_t root = rootWindow();
-    if (!c || !root) return out;
-    auto tree = reply<xcb_query_tree_reply_t>(c, xcb_query_tree(c, root), xcb_query_tree_reply);
-    if (!tree) return out;
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    out.assign(children, children + xcb_query_tree_children_length(tree.get()));
-    return out;
-}
-
-std::vector<std::uint32_t> desktopWindows() {
+std::vector<std::uint32_t> readDesktopWindows() {
     std::vector<std::uint32_t> out;
     xcb_connection_t* c = connection();
     const xcb_window_t root = rootWindow();
@@ -69,6 +57,31 @@ std::vector<std::uint32_t> desktopWindows() {
             out.push_back(topLevelOf(c, clients[i], root));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> rootChildren() {
+    std::vector<std::uint32_t> out;
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = rootWindow();
+    if (!c || !root) return out;
+    auto tree = reply<xcb_query_tree_reply_t>(c, xcb_query_tree(c, root), xcb_query_tree_reply);
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    out.assign(children, children + xcb_query_tree_children_length(tree.get()));
+    return out;
+}
+
+const std::vector<std::uint32_t>& desktopWindows() {
+    static std::optional<std::uint64_t> readAt;
+    static std::vector<std::uint32_t> windows;
+    const std::uint64_t generation = RootChangeLog::shared().generation(RootChange::stacking);
+    if (readAt != generation) {
+        windows = readDesktopWindows();
+        readAt = generation;
+    }
+    return windows;
 }
 
 void restack(std::uint32_t window, const StackPlace& place) {

@@ -13,8 +13,9 @@ namespace quill::x11 {
 
 // The root's children, bottom to top.
 std::vector<std::uint32_t> rootChildren();
-// Top levels (the window manager's frames) of the clients that hold a desktop: a file manager's icons.
-std::vector<std::uint32_t> desktopWindows();
+// Top levels (the window manager's frames) of the clients that hold a desktop, a file manager's
+// icons, as of the latest stacking change (RootChangeLog): read again only after one.
+const std::vector<std::uint32_t>& desktopWindows();
 // Puts the window at `place`.
 void restack(std::uint32_t window, const StackPlace& place);
 // Replaces the window's input shape; none takes no input.

@@ -131,6 +131,9 @@ public:
     virtual bool isVisible() const = 0;
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
+    // Stacks the shown panel directly above `below`, a shown panel of the same level, or with none
+    // at its level's own place, and keeps it there until told otherwise.
+    virtual void stackAbove(DecorationPanel* below) = 0;
     // Draws this picture from now on, at the next display pass.
     virtual void show(const DecorationPanelPicture& picture) = 0;
 };

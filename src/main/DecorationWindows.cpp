@@ -27,6 +27,8 @@
 #include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/ToolkitScreens.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PaintedArea.h"
+#include "platform/x11/CompositorShadow.h"
 #include "platform/x11/X11.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "snow/SnowScene.h"
@@ -268,6 +270,18 @@ void stackAt(xcb_window_t window, DecorationLevel level, bool onlyIfMoved = fals
     xcb_flush(c);
 }
 
+// Puts one of our unmanaged windows directly above another of ours; with onlyIfMoved only when it
+// is not there already.
+void stackDirectlyAbove(xcb_window_t window, xcb_window_t sibling, bool onlyIfMoved = false) {
+    xcb_connection_t* c = x11::connection();
+    const xcb_window_t root = x11::rootWindow();
+    if (!c || !window || !sibling || !root) return;
+    if (onlyIfMoved && alreadyPlaced(rootChildren(c, root), window, sibling, XCB_STACK_MODE_ABOVE)) return;
+    const std::uint32_t values[] = {sibling, XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_flush(c);
+}
+
 // Keeps one window's place behind the apps: looks again after the stacking changed, and now and
 // then in any case.
 class PlaceKeeper {
@@ -279,11 +293,15 @@ public:
         looked_.restart();
     }
     void keep(xcb_window_t window, DecorationLevel level) {
+        if (due()) stackAt(window, level, true);
+    }
+    // Whether to look at the place now: the stacking changed, or it is time in any case.
+    bool due() {
         const std::uint64_t generation = StackingWatch::shared().generation();
-        if (generation == generation_ && looked_.elapsed() <= restackInterval) return;
+        if (generation == generation_ && looked_.elapsed() <= restackInterval) return false;
         generation_ = generation;
         looked_.restart();
-        stackAt(window, level, true);
+        return true;
     }
 
 private:
@@ -416,6 +434,38 @@ QAccessibleInterface* panelAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
+// A panel's item or snowman, drawn in world coordinates.
+void drawPicture(const DecorationPanelPicture& picture, GraphicsContext& context) {
+    if (picture.item) {
+        DecorationArtwork::draw(*picture.item, picture.anchor, picture.time, picture.wind, picture.animated,
+                                picture.globeTime, picture.selected, context);
+    } else if (picture.stack) {
+        SnowArtwork::drawStack(*picture.stack, picture.anchor, picture.time, picture.wind, picture.animated, context);
+    }
+}
+
+// Squares of this size (points) in which a panel's item counts as drawn, from this opacity, and
+// how far around it a press still catches it (a thin wire or a stick arm).
+constexpr double pressCell = 2;
+constexpr double pressAlphaFloor = 0.1;
+constexpr double pressReach = 3;
+
+// Where a panel takes presses: where its item is drawn, within its input area. Elsewhere a press
+// belongs to what is drawn there: a panel below, or the desktop and its windows.
+std::vector<Rect> pressArea(const DecorationPanelPicture& picture) {
+    const auto painted = paintedArea(picture.worldFrame, pressCell, pressAlphaFloor,
+                                     [&](GraphicsContext& context) { drawPicture(picture, context); });
+    std::vector<Rect> out;
+    for (const Rect& p : painted) {
+        const Rect grown = p.insetBy(-pressReach, -pressReach);
+        for (const Rect& a : picture.inputArea) {
+            const Rect r = grown.intersection(a);
+            if (!r.isEmpty()) out.push_back(r);
+        }
+    }
+    return out;
+}
+
 class PanelWidget final : public QWidget {
 public:
     PanelWidget(DecorationPanel::Role role, const QString& accessibleName, DecorationPanel::Handlers handlers)
@@ -450,7 +500,7 @@ public:
         scale_ = scale;
         std::vector<xcb_rectangle_t> shape;
         const Rect& frame = picture.worldFrame;
-        for (const Rect& r : picture.inputArea) {
+        for (const Rect& r : pressArea(picture)) {
             const auto x0 = static_cast<std::int64_t>(std::floor((r.minX() - frame.minX()) * scale));
             const auto y0 = static_cast<std::int64_t>(std::floor((r.minY() - frame.minY()) * scale));
             const auto x1 = static_cast<std::int64_t>(std::ceil((r.maxX() - frame.minX()) * scale));
@@ -471,19 +521,37 @@ public:
     void createNative() {
         if (testAttribute(Qt::WA_WState_Created)) return;
         createWithAlphaVisual(*this);
+        // A shadow would ring the whole transparent rectangle, not the item drawn in it.
+        x11::declineCompositorShadow(static_cast<std::uint32_t>(winId()));
         if (shape_) setInputShape(static_cast<std::uint32_t>(winId()), *shape_);
     }
     void setLevel(DecorationLevel level) {
         level_ = level;
+        below_ = nullptr;
+        if (isVisible()) restack();
+    }
+    // Directly above `below`, a panel of the same level, from now on; none: at the level's place.
+    void stackAbove(PanelWidget* below) {
+        below_ = below;
         if (isVisible()) restack();
     }
     void restack() {
-        stackAt(static_cast<std::uint32_t>(winId()), level_);
+        if (const auto under = belowId()) {
+            stackDirectlyAbove(static_cast<std::uint32_t>(winId()), *under);
+        } else {
+            stackAt(static_cast<std::uint32_t>(winId()), level_);
+        }
         place_.placed();
     }
     // Behind the apps the place is taken again after the stacking changed (see stackAt).
     void keepPlace() {
-        if (isVisible() && !inFront(level_)) place_.keep(static_cast<std::uint32_t>(winId()), level_);
+        if (!isVisible() || inFront(level_)) return;
+        const auto window = static_cast<std::uint32_t>(winId());
+        if (const auto under = belowId()) {
+            if (place_.due()) stackDirectlyAbove(window, *under, true);
+        } else {
+            place_.keep(window, level_);
+        }
     }
 
 protected:
@@ -498,13 +566,7 @@ protected:
         GraphicsContext::StateGuard guard(context);
         const Rect& R = picture_->worldFrame;
         context.translate(-R.minX(), -R.minY());
-        if (picture_->item) {
-            DecorationArtwork::draw(*picture_->item, picture_->anchor, picture_->time, picture_->wind,
-                                    picture_->animated, picture_->globeTime, picture_->selected, context);
-        } else if (picture_->stack) {
-            SnowArtwork::drawStack(*picture_->stack, picture_->anchor, picture_->time, picture_->wind,
-                                   picture_->animated, context);
-        }
+        drawPicture(*picture_, context);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -581,6 +643,10 @@ protected:
 
 private:
     static Point root(QPointF global) { return rootPointFromToolkit(global.x(), global.y()); }
+    std::optional<xcb_window_t> belowId() const {
+        if (!below_ || !below_->isVisible() || !below_->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+        return static_cast<xcb_window_t>(below_->winId());
+    }
     static bool sameShape(const std::vector<xcb_rectangle_t>& a, const std::vector<xcb_rectangle_t>& b) {
         return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                           [](const xcb_rectangle_t& x, const xcb_rectangle_t& y) {
@@ -590,6 +656,7 @@ private:
 
     DecorationPanel::Handlers handlers_;
     DecorationLevel level_ = DecorationLevel::inFrontInput;
+    QPointer<PanelWidget> below_;
     PlaceKeeper place_;
     std::optional<DecorationPanelPicture> picture_;
     std::optional<std::vector<xcb_rectangle_t>> shape_;
@@ -614,7 +681,13 @@ public:
         widget_->show();
         widget_->restack();
     }
-    void orderOut() override { widget_->hide(); }
+    void orderOut() override {
+        widget_->hide();
+        widget_->stackAbove(nullptr);
+    }
+    void stackAbove(DecorationPanel* below) override {
+        widget_->stackAbove(below ? static_cast<QtDecorationPanel*>(below)->widget_ : nullptr);
+    }
     void show(const DecorationPanelPicture& picture) override {
         widget_->setPicture(picture, scale_);
         widget_->keepPlace();
@@ -645,6 +718,8 @@ public:
             if (closed) closed();
         });
         popover_->showAt(toolkitRect(anchor, 1));
+        // It rises over the edit panels, which cast none: a shadow would leave it a grey box apart.
+        x11::declineCompositorShadow(static_cast<std::uint32_t>(popover_->winId()));
     }
     ~QtSnowmanPopover() override {
         // Also from inside the popover's own closing: it goes once that has returned.

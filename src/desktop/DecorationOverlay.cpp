@@ -61,8 +61,34 @@ void DecorationOverlay::redraw(bool interactive) {
         removePanels();
         return;
     }
-    updateSnowmen();
-    updateDecorations();
+    std::vector<PanelSlot> onDesktop;
+    std::vector<PanelSlot> snowmen;
+    std::vector<PanelSlot> onWindows;
+    updateSnowmen(snowmen);
+    updateDecorations(onDesktop, onWindows);
+    std::vector<PanelSlot> wanted = std::move(onDesktop);
+    wanted.insert(wanted.end(), snowmen.begin(), snowmen.end());
+    wanted.insert(wanted.end(), onWindows.begin(), onWindows.end());
+    stackPanels(wanted);
+}
+
+DecorationPanel* DecorationOverlay::panelWindow(const PanelKey& key) {
+    if (const auto* id = std::get_if<Uuid>(&key)) {
+        const auto it = inputs_.find(*id);
+        return it == inputs_.end() ? nullptr : it->second.window.get();
+    }
+    const auto it = snowmanInputs_.find(std::get<int>(key));
+    return it == snowmanInputs_.end() ? nullptr : it->second.window.get();
+}
+
+void DecorationOverlay::stackPanels(const std::vector<PanelSlot>& wanted) {
+    for (const PanelRestack& restack : panelRestacks(wanted, stacked_, placedAnew_)) {
+        DecorationPanel* panel = panelWindow(wanted[restack.index].key);
+        if (!panel) continue;
+        panel->stackAbove(restack.above ? panelWindow(wanted[*restack.above].key) : nullptr);
+    }
+    stacked_ = wanted;
+    placedAnew_.clear();
 }
 
 void DecorationOverlay::removePanels() {
@@ -88,11 +114,12 @@ WindowFrames DecorationOverlay::windowFrames(bool presented) const {
     return frames;
 }
 
-void DecorationOverlay::place(Panel& panel, const Rect& world, DecorationLevel level,
+void DecorationOverlay::place(Panel& panel, const PanelKey& key, const Rect& world, DecorationLevel level,
                               const DecorationPanelPicture& picture) {
     if (panel.level != level) {
         panel.window->setLevel(level);
         panel.level = level;
+        placedAnew_.insert(key);
     }
     const Rect frame = layout_.toRoot(world);
     if (panel.frame != frame) {
@@ -100,10 +127,13 @@ void DecorationOverlay::place(Panel& panel, const Rect& world, DecorationLevel l
         panel.frame = frame;
     }
     panel.window->show(picture);
-    if (!panel.window->isVisible()) panel.window->orderFront();
+    if (!panel.window->isVisible()) {
+        panel.window->orderFront();
+        placedAnew_.insert(key);
+    }
 }
 
-void DecorationOverlay::updateDecorations() {
+void DecorationOverlay::updateDecorations(std::vector<PanelSlot>& onDesktop, std::vector<PanelSlot>& onWindows) {
     DecorationScene& decorations = scene_.decorations();
     const WindowFrames windows = windowFrames(true);
     const bool front = decorations.inFrontOfApps();
@@ -143,7 +173,8 @@ void DecorationOverlay::updateDecorations() {
         picture.animated = scene_.allowsDecorativeMotion();
         picture.globeTime = decorations.globeTime(item.id);
         picture.selected = decorations.selectedID() == item.id;
-        place(it->second, R, level, picture);
+        place(it->second, item.id, R, level, picture);
+        (item.windowID ? onWindows : onDesktop).push_back({item.id, level});
     }
     decorations.inputRenderedIDs = rendered;
     for (auto it = inputs_.begin(); it != inputs_.end();) {
@@ -156,8 +187,8 @@ void DecorationOverlay::updateDecorations() {
     }
 }
 
-void DecorationOverlay::updateSnowmen() {
-    std::set<int> shown;
+void DecorationOverlay::updateSnowmen(std::vector<PanelSlot>& shown) {
+    std::set<int> shownIDs;
     if (!snowPlayActive) {
         for (const SnowStack& stack : scene_.stacks()) {
             if (!stack.complete()) continue;
@@ -175,7 +206,7 @@ void DecorationOverlay::updateSnowmen() {
             if (std::any_of(L.occluders.begin(), L.occluders.end(), [&](const Rect& o) { return o.intersects(R); })) {
                 continue;
             }
-            shown.insert(stack.id);
+            shownIDs.insert(stack.id);
             auto it = snowmanInputs_.find(stack.id);
             if (it == snowmanInputs_.end()) {
                 it = snowmanInputs_.emplace(stack.id, Panel{makeSnowmanPanel(stack.id), {}, {}}).first;
@@ -188,18 +219,19 @@ void DecorationOverlay::updateSnowmen() {
             picture.time = scene_.time();
             picture.wind = scene_.windVelocity();
             picture.animated = scene_.allowsDecorativeMotion();
-            place(it->second, R, DecorationLevel::inFrontInput, picture);
+            place(it->second, stack.id, R, DecorationLevel::inFrontInput, picture);
+            shown.push_back({stack.id, DecorationLevel::inFrontInput});
         }
     }
     for (auto it = snowmanInputs_.begin(); it != snowmanInputs_.end();) {
-        if (shown.contains(it->first)) {
+        if (shownIDs.contains(it->first)) {
             ++it;
             continue;
         }
         it->second.window->orderOut();
         it = snowmanInputs_.erase(it);
     }
-    if (popoverSnowman_ && !shown.contains(*popoverSnowman_)) closePopover();
+    if (popoverSnowman_ && !shownIDs.contains(*popoverSnowman_)) closePopover();
 }
 
 std::vector<Rect> DecorationOverlay::inputArea(const DecorationItem& item, Point anchor, const Rect& panel) {

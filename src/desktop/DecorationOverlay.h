@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decorations/DecorationScene.h"
+#include "desktop/DecorationPanelOrder.h"
 #include "desktop/DesktopOverlayPlatform.h"
 #include "desktop/ScreenLayout.h"
 #include "platform/core/Geometry.h"
@@ -91,10 +92,15 @@ private:
         bool moved = false;
     };
 
-    void updateSnowmen();
-    void updateDecorations();
+    // Each appends its shown panels, in drawing order.
+    void updateSnowmen(std::vector<PanelSlot>& shown);
+    void updateDecorations(std::vector<PanelSlot>& onDesktop, std::vector<PanelSlot>& onWindows);
+    // Stacks the panels as `wanted` orders them, touching only what left that order.
+    void stackPanels(const std::vector<PanelSlot>& wanted);
+    DecorationPanel* panelWindow(const PanelKey& key);
     void removePanels();
-    void place(Panel& panel, const Rect& world, DecorationLevel level, const DecorationPanelPicture& picture);
+    void place(Panel& panel, const PanelKey& key, const Rect& world, DecorationLevel level,
+               const DecorationPanelPicture& picture);
     std::unique_ptr<DecorationPanel> makePanel(const Uuid& id);
     std::unique_ptr<DecorationPanel> makeSnowmanPanel(int stackID);
     void closePopover();
@@ -119,6 +125,9 @@ private:
     std::optional<DecorationLevel> backgroundLevel_;
     std::map<Uuid, Panel> inputs_;
     std::map<int, Panel> snowmanInputs_;
+    // The panels' order as last stacked, and the panels placed anew since.
+    std::vector<PanelSlot> stacked_;
+    std::set<PanelKey> placedAnew_;
     std::unique_ptr<SnowmanPopoverWindow> popover_;
     std::optional<int> popoverSnowman_;
     std::optional<Drag> drag_;

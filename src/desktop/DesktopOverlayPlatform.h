@@ -89,7 +89,8 @@ public:
 // What an edit panel shows, drawn from its own world rectangle: one decoration or one snowman.
 struct DecorationPanelPicture {
     Rect worldFrame;
-    // Where the panel takes the mouse, within worldFrame: presses elsewhere go to what lies below.
+    // Where the panel may take the mouse, within worldFrame; of that, the window takes it only where
+    // its picture is drawn. Presses elsewhere go to what lies below.
     std::vector<Rect> inputArea;
     std::optional<DecorationItem> item;  // a decoration with its anchor, or
     std::optional<SnowStack> stack;      // a snowman standing on the anchor
@@ -101,9 +102,9 @@ struct DecorationPanelPicture {
     bool selected = false;
 };
 
-// A small window over one decoration or snowman that takes the mouse over its frame and the
-// keyboard after a press on it, and draws its picture itself. Destroying it closes it; the window
-// itself goes once the event that may be running in it has returned, and calls nothing after.
+// A small window over one decoration or snowman that takes the mouse where its picture is drawn
+// (within the picture's input area) and the keyboard after a press on it, and draws its picture itself. Destroying it
+// closes it; the window itself goes once the event that may be running in it has returned, and calls nothing after.
 class DecorationPanel {
 public:
     enum class Key { escape, deleteBackward, deleteForward, tab, left, right, down, up };
@@ -131,6 +132,9 @@ public:
     virtual bool isVisible() const = 0;
     virtual void orderFront() = 0;
     virtual void orderOut() = 0;
+    // Stacks the shown panel directly above `below`, a shown panel of the same level, or with none
+    // at its level's own place, and keeps it there until told otherwise.
+    virtual void stackAbove(DecorationPanel* below) = 0;
     // Draws this picture from now on, at the next display pass.
     virtual void show(const DecorationPanelPicture& picture) = 0;
 };

@@ -22,6 +22,8 @@
 #include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/ToolkitScreens.h"
 #include "platform/gfx/GraphicsContext.h"
+#include "platform/gfx/PaintedArea.h"
+#include "platform/x11/CompositorShadow.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/X11DecorationWindows.h"
 #include "platform/x11/X11RootChanges.h"
@@ -75,6 +77,20 @@ void stackAt(std::uint32_t window, DecorationLevel level, bool onlyIfMoved = fal
     x11::restack(window, place);
 }
 
+// Puts one of our unmanaged windows directly above another of ours; with onlyIfMoved only when it
+// is not there already.
+void stackDirectlyAbove(std::uint32_t window, std::uint32_t sibling, bool onlyIfMoved = false) {
+    if (!window || !sibling || !x11::connection()) return;
+    const StackPlace place{sibling, StackPlace::Mode::above};
+    if (onlyIfMoved) {
+        StackingView view;
+        view.children = x11::rootChildren();
+        view.ownWindows = ownWindows();
+        if (alreadyPlaced(window, place, view)) return;
+    }
+    x11::restack(window, place);
+}
+
 // Keeps one window's place behind the apps: looks again after the stacking changed, and now and
 // then in any case.
 class PlaceKeeper {
@@ -86,11 +102,15 @@ public:
         looked_.restart();
     }
     void keep(std::uint32_t window, DecorationLevel level) {
+        if (due()) stackAt(window, level, true);
+    }
+    // Whether to look at the place now: the stacking changed, or it is time in any case.
+    bool due() {
         const std::uint64_t generation = RootChangeLog::shared().generation(RootChange::stacking);
-        if (generation == generation_ && looked_.elapsed() <= restackInterval) return;
+        if (generation == generation_ && looked_.elapsed() <= restackInterval) return false;
         generation_ = generation;
         looked_.restart();
-        stackAt(window, level, true);
+        return true;
     }
 
 private:
@@ -214,6 +234,38 @@ QAccessibleInterface* panelAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
+// A panel's item or snowman, drawn in world coordinates.
+void drawPicture(const DecorationPanelPicture& picture, GraphicsContext& context) {
+    if (picture.item) {
+        DecorationArtwork::draw(*picture.item, picture.anchor, picture.time, picture.wind, picture.animated,
+                                picture.globeTime, picture.selected, context);
+    } else if (picture.stack) {
+        SnowArtwork::drawStack(*picture.stack, picture.anchor, picture.time, picture.wind, picture.animated, context);
+    }
+}
+
+// Squares of this size (points) in which a panel's item counts as drawn, from this opacity, and
+// how far around it a press still catches it (a thin wire or a stick arm).
+constexpr double pressCell = 2;
+constexpr double pressAlphaFloor = 0.1;
+constexpr double pressReach = 3;
+
+// Where a panel takes presses: where its item is drawn, within its input area. Elsewhere a press
+// belongs to what is drawn there: a panel below, or the desktop and its windows.
+std::vector<Rect> pressArea(const DecorationPanelPicture& picture) {
+    const auto painted = paintedArea(picture.worldFrame, pressCell, pressAlphaFloor,
+                                     [&](GraphicsContext& context) { drawPicture(picture, context); });
+    std::vector<Rect> out;
+    for (const Rect& p : painted) {
+        const Rect grown = p.insetBy(-pressReach, -pressReach);
+        for (const Rect& a : picture.inputArea) {
+            const Rect r = grown.intersection(a);
+            if (!r.isEmpty()) out.push_back(r);
+        }
+    }
+    return out;
+}
+
 class PanelWidget final : public QWidget {
 public:
     PanelWidget(DecorationPanel::Role role, const QString& accessibleName, DecorationPanel::Handlers handlers)
@@ -246,7 +298,7 @@ public:
     void setPicture(const DecorationPanelPicture& picture, double scale) {
         picture_ = picture;
         scale_ = scale;
-        const std::vector<ShapeRect> shape = inputShapeRects(picture.worldFrame, picture.inputArea, scale);
+        const std::vector<ShapeRect> shape = inputShapeRects(picture.worldFrame, pressArea(picture), scale);
         if (shape_ != shape) {
             shape_ = shape;
             if (testAttribute(Qt::WA_WState_Created)) x11::setInputShape(static_cast<std::uint32_t>(winId()), shape);
@@ -257,19 +309,37 @@ public:
     void createNative() {
         if (testAttribute(Qt::WA_WState_Created)) return;
         createWithAlphaVisual(*this);
+        // A shadow would ring the whole transparent rectangle, not the item drawn in it.
+        x11::declineCompositorShadow(static_cast<std::uint32_t>(winId()));
         if (shape_) x11::setInputShape(static_cast<std::uint32_t>(winId()), *shape_);
     }
     void setLevel(DecorationLevel level) {
         level_ = level;
+        below_ = nullptr;
+        if (isVisible()) restack();
+    }
+    // Directly above `below`, a panel of the same level, from now on; none: at the level's place.
+    void stackAbove(PanelWidget* below) {
+        below_ = below;
         if (isVisible()) restack();
     }
     void restack() {
-        stackAt(static_cast<std::uint32_t>(winId()), level_);
+        if (const auto under = belowId()) {
+            stackDirectlyAbove(static_cast<std::uint32_t>(winId()), *under);
+        } else {
+            stackAt(static_cast<std::uint32_t>(winId()), level_);
+        }
         place_.placed();
     }
     // Behind the apps the place is taken again after the stacking changed (see stackAt).
     void keepPlace() {
-        if (isVisible() && !inFront(level_)) place_.keep(static_cast<std::uint32_t>(winId()), level_);
+        if (!isVisible() || inFront(level_)) return;
+        const auto window = static_cast<std::uint32_t>(winId());
+        if (const auto under = belowId()) {
+            if (place_.due()) stackDirectlyAbove(window, *under, true);
+        } else {
+            place_.keep(window, level_);
+        }
     }
 
 protected:
@@ -284,13 +354,7 @@ protected:
         GraphicsContext::StateGuard guard(context);
         const Rect& R = picture_->worldFrame;
         context.translate(-R.minX(), -R.minY());
-        if (picture_->item) {
-            DecorationArtwork::draw(*picture_->item, picture_->anchor, picture_->time, picture_->wind,
-                                    picture_->animated, picture_->globeTime, picture_->selected, context);
-        } else if (picture_->stack) {
-            SnowArtwork::drawStack(*picture_->stack, picture_->anchor, picture_->time, picture_->wind,
-                                   picture_->animated, context);
-        }
+        drawPicture(*picture_, context);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -367,9 +431,14 @@ protected:
 
 private:
     static Point root(QPointF global) { return rootPointFromToolkit(global.x(), global.y()); }
+    std::optional<std::uint32_t> belowId() const {
+        if (!below_ || !below_->isVisible() || !below_->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+        return static_cast<std::uint32_t>(below_->winId());
+    }
 
     DecorationPanel::Handlers handlers_;
     DecorationLevel level_ = DecorationLevel::inFrontInput;
+    QPointer<PanelWidget> below_;
     PlaceKeeper place_;
     std::optional<DecorationPanelPicture> picture_;
     std::optional<std::vector<ShapeRect>> shape_;
@@ -394,7 +463,13 @@ public:
         widget_->show();
         widget_->restack();
     }
-    void orderOut() override { widget_->hide(); }
+    void orderOut() override {
+        widget_->hide();
+        widget_->stackAbove(nullptr);
+    }
+    void stackAbove(DecorationPanel* below) override {
+        widget_->stackAbove(below ? static_cast<QtDecorationPanel*>(below)->widget_ : nullptr);
+    }
     void show(const DecorationPanelPicture& picture) override {
         widget_->setPicture(picture, scale_);
         widget_->keepPlace();
@@ -425,6 +500,8 @@ public:
             if (closed) closed();
         });
         popover_->showAt(toolkitRect(anchor, 1));
+        // It rises over the edit panels, which cast none: a shadow would leave it a grey box apart.
+        x11::declineCompositorShadow(static_cast<std::uint32_t>(popover_->winId()));
     }
     ~QtSnowmanPopover() override {
         // Also from inside the popover's own closing: it goes once that has returned.

@@ -19,7 +19,8 @@ std::unique_ptr<DecorationBackground> openDecorationBackground(const ScreenInfo&
                                                                const SnowScene& scene, double opacity,
                                                                DecorationLevel level);
 
-// An edit panel: takes the mouse only over its input area, the keyboard after a press on it.
+// An edit panel: takes the mouse only where its picture is drawn within its input area, the
+// keyboard after a press on it. It casts no compositor shadow and stacks where it is told.
 std::unique_ptr<DecorationPanel> makeDecorationPanelWindow(DecorationPanel::Role role,
                                                            const std::string& accessibleName,
                                                            DecorationPanel::Handlers handlers);

@@ -28,6 +28,18 @@ protected:
         return s.id;
     }
     int nextStack = 100;
+    // The shown panels of a level, bottom to top, by what they draw.
+    std::vector<PanelKey> stacked(Level level) {
+        std::vector<PanelKey> out;
+        for (const FakeDesktop::EditPanel* p : desktop->panelStacks[level]) {
+            if (p->picture->item) {
+                out.emplace_back(p->picture->item->id);
+            } else {
+                out.emplace_back(p->picture->stack->id);
+            }
+        }
+        return out;
+    }
 };
 
 TEST_F(DecorationOverlayTest, OneBackgroundPerScreenOpensAndClosesWithTheStage) {
@@ -273,6 +285,51 @@ TEST_F(DecorationOverlayTest, SnowmenGetPanelsAndAPopoverOutsideSnowPlay) {
     EXPECT_TRUE(panels(Role::snowman).empty());
     EXPECT_FALSE(desktop->popovers.back()->open);
     EXPECT_FALSE(overlay->decorationOverlay().popoverSnowman());
+}
+
+TEST_F(DecorationOverlayTest, PanelsStackInTheOrderTheItemsAreDrawn) {
+    const Ledge ledge = window(7, Rect(100, 300, 600, 400));
+    overlay->scene().setLedges({ledge});
+    decorations().setInFrontOfApps(true);
+    // Desktop decorations under the snowmen, decorations riding windows over them.
+    const Uuid onWindow = placeOnWindow(DecorationKind::star, ledge, 250);
+    const Uuid tree = place(DecorationKind::tree, {300, 600});
+    const int snowman = addSnowman(ledge, 450);
+    const Uuid lights = place(DecorationKind::lights, {320, 560});
+    frame();
+    EXPECT_EQ(stacked(Level::inFrontInput), (std::vector<PanelKey>{tree, lights, snowman, onWindow}));
+
+    // A duplicate lies over the others on the desktop; selecting and arranging leave the order.
+    const auto copy = decorations().duplicate(tree);
+    ASSERT_TRUE(copy);
+    frame();
+    decorations().setSelectedID(tree);
+    WindowFrames windows{{ledge.id, ledge.frame}};
+    decorations().arrange(displays(), windows);
+    frame();
+    EXPECT_EQ(stacked(Level::inFrontInput), (std::vector<PanelKey>{tree, lights, *copy, snowman, onWindow}));
+
+    // Behind the apps the desktop decorations keep their order at their own level.
+    decorations().setInFrontOfApps(false);
+    frame();
+    EXPECT_EQ(stacked(Level::behindAppsInput), (std::vector<PanelKey>{tree, lights, *copy}));
+    EXPECT_EQ(stacked(Level::inFrontInput), (std::vector<PanelKey>{snowman, onWindow}));
+
+    // Panels gone in a fade and made again, and one item removed, leave the others in order.
+    overlay->decorationOverlay().setOpacity(0.5);
+    overlay->decorationOverlay().setOpacity(1);
+    decorations().remove(lights);
+    frame();
+    EXPECT_EQ(stacked(Level::behindAppsInput), (std::vector<PanelKey>{tree, *copy}));
+    EXPECT_EQ(stacked(Level::inFrontInput), (std::vector<PanelKey>{snowman, onWindow}));
+
+    // A steady scene restacks nothing.
+    int restacks = 0;
+    for (const auto& p : desktop->editPanels) restacks += p->restacks;
+    frame();
+    int after = 0;
+    for (const auto& p : desktop->editPanels) after += p->restacks;
+    EXPECT_EQ(after, restacks);
 }
 
 TEST_F(DecorationOverlayTest, StoppingClosesEverything) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,10 +86,27 @@ struct FakeDesktop {
         std::optional<DecorationLevel> level;
         std::optional<DecorationPanelPicture> picture;
         int frameChanges = 0;
+        int restacks = 0;
         bool visible = false;
         bool open = true;  // false once destroyed
     };
     std::vector<std::shared_ptr<EditPanel>> editPanels;  // every panel ever made, in order
+    // The shown panels of each level, bottom to top, as a server would stack them: a panel shown or
+    // moved to a level goes to the level's own place (the top in front of the apps, the bottom
+    // behind them), and is then moved only when told to stack above another.
+    std::map<DecorationLevel, std::vector<EditPanel*>> panelStacks;
+    void unstack(EditPanel* p) {
+        for (auto& [level, stack] : panelStacks) std::erase(stack, p);
+    }
+    void stackAtOwnPlace(EditPanel* p) {
+        unstack(p);
+        auto& stack = panelStacks[p->level.value_or(DecorationLevel::inFrontInput)];
+        if (p->level == DecorationLevel::behindAppsInput) {
+            stack.insert(stack.begin(), p);
+        } else {
+            stack.push_back(p);
+        }
+    }
     std::vector<std::shared_ptr<EditPanel>> openEditPanels(DecorationPanel::Role role) const {
         std::vector<std::shared_ptr<EditPanel>> out;
         for (const auto& p : editPanels) {
@@ -184,7 +203,7 @@ public:
         panel->name = name;
         panel->handlers = std::move(handlers);
         desktop_->editPanels.push_back(panel);
-        return std::make_unique<EditPanelHandle>(panel);
+        return std::make_unique<EditPanelHandle>(panel, desktop_);
     }
     std::unique_ptr<SnowmanPopoverWindow> openSnowmanPopover(const SnowmanStyle& style, const Rect& anchor,
                                                              std::function<void(const SnowmanStyle&)> changed,
@@ -227,21 +246,41 @@ private:
         std::shared_ptr<FakeDesktop::DecorationWindow> window;
     };
     struct EditPanelHandle final : DecorationPanel {
-        explicit EditPanelHandle(std::shared_ptr<FakeDesktop::EditPanel> p) : panel(std::move(p)) {}
+        EditPanelHandle(std::shared_ptr<FakeDesktop::EditPanel> p, std::shared_ptr<FakeDesktop> d)
+            : panel(std::move(p)), desktop(std::move(d)) {}
         ~EditPanelHandle() override {
             panel->open = false;
             panel->visible = false;
+            desktop->unstack(panel.get());
         }
-        void setLevel(DecorationLevel level) override { panel->level = level; }
+        void setLevel(DecorationLevel level) override {
+            panel->level = level;
+            if (panel->visible) desktop->stackAtOwnPlace(panel.get());
+        }
         void setFrame(const Rect& frame) override {
             panel->frame = frame;
             ++panel->frameChanges;
         }
         bool isVisible() const override { return panel->visible; }
-        void orderFront() override { panel->visible = true; }
-        void orderOut() override { panel->visible = false; }
+        void orderFront() override {
+            panel->visible = true;
+            desktop->stackAtOwnPlace(panel.get());
+        }
+        void orderOut() override {
+            panel->visible = false;
+            desktop->unstack(panel.get());
+        }
+        void stackAbove(DecorationPanel* below) override {
+            ++panel->restacks;
+            if (!below) return desktop->stackAtOwnPlace(panel.get());
+            FakeDesktop::EditPanel* under = static_cast<EditPanelHandle*>(below)->panel.get();
+            desktop->unstack(panel.get());
+            auto& stack = desktop->panelStacks[under->level.value_or(DecorationLevel::inFrontInput)];
+            stack.insert(std::find(stack.begin(), stack.end(), under) + 1, panel.get());
+        }
         void show(const DecorationPanelPicture& picture) override { panel->picture = picture; }
         std::shared_ptr<FakeDesktop::EditPanel> panel;
+        std::shared_ptr<FakeDesktop> desktop;
     };
     struct PopoverHandle final : SnowmanPopoverWindow {
         explicit PopoverHandle(std::shared_ptr<FakeDesktop::Popover> p) : popover(std::move(p)) {}

@@ -458,5 +458,230 @@ TEST_F(DecorationOverlayX11Test, ASnowmanIsDressedInItsPopover) {
     logo.waitForFinished(2000);
 }
 
+// Presses and drags along a path of points, as a user's mouse would.
+void dragAlong(std::initializer_list<Point> path) {
+    auto p = path.begin();
+    xdotool({"mousemove", QString::number(int(p->x)), QString::number(int(p->y))});
+    settle(150);
+    xdotool({"mousedown", "1"});
+    for (++p; p != path.end(); ++p) {
+        xdotool({"mousemove", QString::number(int(p->x)), QString::number(int(p->y))});
+        settle(60);
+    }
+    xdotool({"mouseup", "1"});
+    settle(200);
+}
+
+TEST_F(DecorationOverlayX11Test, APressGoesToTheStringDrawnOnTop) {
+    // A delivery's long string across the top, behind the apps as delivered.
+    const Rect display = stage->displays().front();
+    const Uuid delivered = place(DecorationKind::lights, {display.midX(), display.minY() + 68});
+    decorations().update(delivered, [&](DecorationItem& i) {
+        i.delivered = true;
+        i.span = 0.84 * display.width();
+        i.sag = 26;
+    });
+    decorations().setInFrontOfApps(false);
+    decorations().setMouseInteraction(true);
+    ASSERT_TRUE(editing(delivered));
+    settle(500);
+    // One from the palette over it, its left end on the delivered string's left end.
+    const double left = anchor(delivered).x - item(delivered)->span * item(delivered)->scale / 2;
+    const Uuid added = place(DecorationKind::lights, {left + 90, anchor(delivered).y});
+    decorations().updateSelected([&](DecorationItem& i) { i.span = 180 / i.scale; });
+    ASSERT_TRUE(editing(added));
+    settle(800);
+    const double deliveredSpan = item(delivered)->span;
+    const Point end{anchor(added).x - item(added)->span * item(added)->scale / 2 + 2, anchor(added).y};
+
+    // The press on the shared end stretches the string drawn last, in front of the apps as well.
+    dragAlong({end, {end.x - 20, end.y}, {end.x - 40, end.y}, {end.x - 60, end.y}});
+    EXPECT_EQ(decorations().selectedID(), added);
+    EXPECT_GT(item(added)->span * item(added)->scale, 280);
+    decorations().setInFrontOfApps(true);
+    settle(500);
+    const Point stretched{anchor(added).x - item(added)->span * item(added)->scale / 2 + 2, anchor(added).y};
+    dragAlong({stretched, {stretched.x + 20, stretched.y}, {stretched.x + 40, stretched.y}});
+    EXPECT_EQ(decorations().selectedID(), added);
+    EXPECT_LT(item(added)->span * item(added)->scale, 260);
+    EXPECT_EQ(item(delivered)->span, deliveredSpan);
+}
+
+TEST_F(DecorationOverlayX11Test, APressGoesToWhatIsDrawnUnderThePointer) {
+    QProcess logo;
+    const auto ledge = otherWindow(logo, QStringLiteral("400x260+300+400"));
+    ASSERT_TRUE(ledge);
+    SnowStack snowman;
+    snowman.id = 9002;
+    snowman.ledge = ledge->id;
+    snowman.x = ledge->frame.width() / 2;
+    snowman.sizes = {18, 13, 9};
+    SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+    const auto base = stage->scene().stackBase(snowman);
+    ASSERT_TRUE(base);
+    // A straight string in front of the apps, across the middle of the bottom ball.
+    const double wireY = base->y - 18;
+    const Uuid lights = place(DecorationKind::lights, {base->x, wireY});
+    decorations().stretchSelected(300, 0);
+    decorations().setInFrontOfApps(true);
+    decorations().setSelectedID(std::nullopt);
+    decorations().setMouseInteraction(true);
+    ASSERT_TRUE(editing(lights));
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == "snowman-panel" && w->isVisible()) return true;
+        }
+        return false;
+    }));
+    settle(500);
+
+    // On the wire beside the snowman, inside its panel but where only the string is drawn.
+    const Point wire{base->x - 24, wireY};
+    xdotool({"mousemove", at(wire)[0], at(wire)[1], "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return decorations().selectedID() == lights; }));
+    decorations().setSelectedID(std::nullopt);
+    // Just above the wire on the snowman's body: the snowman's, and it opens its dress-up.
+    const Point body{base->x + 2, wireY - 8};
+    xdotool({"mousemove", at(body)[0], at(body)[1], "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return qobject_cast<SnowmanPopover*>(QApplication::activePopupWidget()) != nullptr; }));
+    EXPECT_FALSE(decorations().selectedID());
+    xdotool({"key", "Escape"});
+    logo.kill();
+    logo.waitForFinished(2000);
+}
+
+// Our shown top-level X windows titled `title`, root coordinates: the Snow Play panels have no
+// toolkit window to ask.
+std::vector<QRect> shownWindowsTitled(const std::string& title) {
+    std::vector<QRect> out;
+    xcb_connection_t* c = x11::connection();
+    if (!c) return out;
+    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, x11::rootWindow()), nullptr);
+    if (!tree) return out;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        const auto name = x11::propertyBytes(children[i], XCB_ATOM_WM_NAME);
+        if (std::string(name.begin(), name.end()) != title) continue;
+        auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
+        auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
+        if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            out.emplace_back(geometry->x, geometry->y, geometry->width, geometry->height);
+        }
+        std::free(attributes);
+        std::free(geometry);
+    }
+    std::free(tree);
+    return out;
+}
+
+std::vector<QRect> shownWidgets(std::initializer_list<const char*> names) {
+    std::vector<QRect> out;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        for (const char* name : names) {
+            if (w->objectName() == QLatin1String(name) && w->isVisible()) out.push_back(w->geometry());
+        }
+    }
+    return out;
+}
+
+// Mean of the red, green and blue of a rectangle's pixels, 0...255.
+double brightness(const QImage& image, const QRect& r) {
+    const QRect area = r.intersected(image.rect());
+    if (area.isEmpty()) return 0;
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            sum += (c.red() + c.green() + c.blue()) / 3.0;
+        }
+    }
+    return sum / (area.width() * area.height());
+}
+
+// Run under a compositor that casts shadows (tests/e2e/test_input_shadows.sh): every window of
+// ours that takes the mouse leaves the picture around it as it was without it.
+TEST_F(DecorationOverlayX11Test, InputWindowsCastNoShadow) {
+    if (!std::getenv("QUILL_E2E_SHADOWS")) GTEST_SKIP() << "needs a shadowing compositor";
+    QProcess logo;
+    const auto ledge = otherWindow(logo, QStringLiteral("500x260+300+450"));
+    ASSERT_TRUE(ledge);
+    SnowStack snowman;
+    snowman.id = 9003;
+    snowman.ledge = ledge->id;
+    snowman.x = ledge->frame.width() * 0.6;
+    snowman.sizes = {18, 13, 9};
+    SnowStack ball = snowman;
+    ball.id = 9004;
+    ball.x = ledge->frame.width() * 0.25;
+    ball.sizes = {12};
+    SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+    SnowSceneProbe::stacks(stage->scene()).push_back(ball);
+    place(DecorationKind::star, {200, 200});
+    place(DecorationKind::lights, {600, 150});
+    decorations().setInFrontOfApps(true);
+    decorations().setSelectedID(std::nullopt);
+
+    const auto play = [&](bool on) { stage->update(true, false, on, options); };
+    const auto edit = [&](bool on) { decorations().setMouseInteraction(on); };
+    const auto dressUp = [&] {
+        edit(true);
+        ASSERT_TRUE(waitFor([] { return !shownWidgets({"snowman-panel"}).empty(); }));
+        settle(300);
+        const QPoint p = shownWidgets({"snowman-panel"}).front().center();
+        xdotool({"mousemove", at(p)[0], at(p)[1], "click", "1"});
+    };
+    const auto popover = [] {
+        QWidget* w = QApplication::activePopupWidget();
+        return w && w->isVisible() ? std::vector<QRect>{w->geometry()} : std::vector<QRect>{};
+    };
+    struct Mode {
+        const char* name;
+        std::function<void()> on;
+        std::function<void()> off;
+        std::function<std::vector<QRect>()> windows;
+    };
+    const Mode modes[] = {
+        {"Snow Play panels", [&] { play(true); }, [&] { play(false); },
+         [] { return shownWindowsTitled("Quillmere Snow Play"); }},
+        {"edit panels", [&] { edit(true); }, [&] { edit(false); },
+         [] {
+             return shownWidgets({"decoration-panel", "snowman-panel"});
+         }},
+        {"dress-up popover", dressUp,
+         [&] {
+             xdotool({"key", "Escape"});
+         },
+         popover},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        mode.on();
+        ASSERT_TRUE(waitFor([&] { return !mode.windows().empty(); }));
+        settle(1000);
+        const std::vector<QRect> windows = mode.windows();
+        const QImage on = screen();
+        mode.off();
+        ASSERT_TRUE(waitFor([&] { return mode.windows().empty(); }));
+        settle(1000);
+        const QImage off = screen();
+        for (const QRect& w : windows) {
+            // Thin bands just outside each edge, where a shadow would fall.
+            const QRect bands[] = {{w.left() - 8, w.top(), 6, w.height()},
+                                   {w.right() + 3, w.top(), 6, w.height()},
+                                   {w.left(), w.top() - 8, w.width(), 6},
+                                   {w.left(), w.bottom() + 3, w.width(), 6}};
+            for (const QRect& band : bands) {
+                if (band.intersected(on.rect()).isEmpty()) continue;
+                EXPECT_NEAR(brightness(on, band), brightness(off, band), 2.5)
+                    << "window " << w.x() << "," << w.y() << " " << w.width() << "x" << w.height() << ", band "
+                    << band.x() << "," << band.y();
+            }
+        }
+    }
+    edit(false);
+    logo.kill();
+    logo.waitForFinished(2000);
+}
+
 }  // namespace
 }  // namespace quill

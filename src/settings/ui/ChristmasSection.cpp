@@ -17,6 +17,7 @@
 #include "settings/Preferences.h"
 #include "settings/SettingsState.h"
 #include "settings/StudioSession.h"
+#include "settings/ui/MenuButton.h"
 #include "settings/ui/PreviewSurface.h"
 #include "settings/ui/SettingsStyle.h"
 #include "settings/ui/SwitchToggle.h"
@@ -108,10 +109,7 @@ ChristmasSection::ChristmasSection(Preferences& preferences, SettingsState& stat
     deliveryRow->addWidget(commandButton(QStringLiteral("Santa’s Christmas Delivery"), ChristmasAction::delivery()));
     open_ = commandButton(QStringLiteral("Open Present"), ChristmasAction::openPresent());
     deliveryRow->addWidget(open_);
-    saved_ = new QToolButton(block_);
-    saved_->setText(QStringLiteral("Saved Rewards"));
-    saved_->setPopupMode(QToolButton::InstantPopup);
-    saved_->setMenu(new QMenu(saved_));
+    saved_ = new MenuButton(QStringLiteral("Saved Rewards"), block_);
     deliveryRow->addWidget(saved_);
     deliveryRow->addStretch();
     deliveryRows->addLayout(deliveryRow);

@@ -61,7 +61,7 @@ public:
     static constexpr int popoverNameWidth = 320;
 
     static QString defaultMessage() {
-        return QStringLiteral("Open Christmas Settings from the menu bar with the window you want in front.");
+        return QStringLiteral("Open Christmas Settings from the tray menu with the window you want in front.");
     }
 
     // All four objects must outlive the section.

@@ -198,7 +198,7 @@ TEST_F(ChristmasSectionTest, WindowPickerListsChoicesAndChoosingClearsTheMessage
 
     const std::string longName = "Browser · " + std::string(300, 'w');
     windows = {{7, "Shop & Save · cart"}, {8, longName}};
-    state.christmasMessage = "Open Christmas Settings from the menu bar with a snowy window in front.";
+    state.christmasMessage = "Open Christmas Settings from the tray menu with a snowy window in front.";
     QTest::mouseClick(button(section.get(), "Pick Window"), Qt::LeftButton);
     EXPECT_FALSE(showsLabel(popup, "No exposed window ledges found."));
     QAbstractButton* shop = button(popup, "Shop && Save · cart");  // the ampersand shows as itself

@@ -29,6 +29,8 @@ private:
 // One polled value of the desktop, published to the rows that show it when it changes.
 template <class T>
 class PolledValue final : public ShownPoll {
+    std::function<T()> read_;  // first: `value` starts from it
+
 public:
     // Without a reader the value stays T's default.
     PolledValue(QWidget* shown, int intervalMs, std::function<T()> read)
@@ -39,13 +41,11 @@ public:
         if (!(now == value.get())) value = std::move(now);
     }
 
+    // The last value read.
+    Property<T> value;
+
 private:
     T current() const { return read_ ? read_() : T{}; }
-
-    std::function<T()> read_;
-
-public:
-    Property<T> value;
 };
 
 }  // namespace quill

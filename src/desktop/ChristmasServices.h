@@ -52,7 +52,8 @@ public:
     static constexpr const char* resumeText = "Resume snow to use Christmas effects on the desktop.";
     static constexpr const char* deliveryRoomText = "Remove decorations to make room for Santa’s lights and present.";
     static constexpr const char* rewardRoomText = "Remove a decoration before placing this reward.";
-    static constexpr const char* targetText = "Open Christmas Settings from the menu bar with a snowy window in front.";
+    static constexpr const char* targetText =
+        "Open Christmas Settings from the tray menu with a snowy window in front.";
 
     // `scene` and `defaults` must outlive the services.
     ChristmasServices(SnowScene& scene, UserDefaults& defaults, Host host);

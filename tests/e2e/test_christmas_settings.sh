@@ -117,7 +117,7 @@ for i in $(seq 1 24); do
 done
 harness_log "Santa: $quiet coloured pixels along the path before, $most during the flight"
 ((most > 800)) || fail "no sleigh along the path ($most coloured pixels)"
-shown_label "Open Christmas Settings from the menu bar with the window you want in front." ||
+shown_label "Open Christmas Settings from the tray menu with the window you want in front." ||
     fail "a message after Fly Santa Now: $(awk -F'\t' '$1 == "label" { print $2 }' "$HARNESS_DIR/a11y.txt" | tail -n1)"
 # The flight is over before the delivery, which would be refused while Santa flies.
 for _ in $(seq 1 40); do
@@ -232,7 +232,7 @@ shot before
 snowy=$(harness_white_fraction "$shots/$step-before.png" "${edge[@]}")
 press "Auto Plow"
 sleep 1
-shown_label "Open Christmas Settings from the menu bar with the window you want in front." ||
+shown_label "Open Christmas Settings from the tray menu with the window you want in front." ||
     fail "Auto Plow was refused: $(awk -F'\t' '$1 == "label" { print $2 }' "$HARNESS_DIR/a11y.txt" | tail -n1)"
 least=$snowy
 for i in $(seq 1 10); do

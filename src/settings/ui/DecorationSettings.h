@@ -9,32 +9,27 @@
 #include "platform/core/Observable.h"
 #include "platform/core/Uuid.h"
 
-class QAbstractButton;
-class QLabel;
 class QMessageBox;
-class QPushButton;
-class QVBoxLayout;
 
 namespace quill {
 
 class DecorationInspector;
+class DecorationInspectorSlot;
 class DecorationPalette;
 class DecorationScene;
 class Preferences;
 class StudioPreviewSurface;
 class StudioSession;
-class SwitchToggle;
 
 // The Decorate section: the decoration studio. It edits the desktop's real decorations (which the
 // model saves) and keeps the studio's preview on them: the desktop items, selection and edit mode
 // are copied into the preview whenever they change, and mouse edits in the preview go back to the
-// desktop item with the same id. Built once per visit and updated in place from the models.
+// desktop item with the same id. Built once per visit from rows that each follow what they show.
 class DecorationSettings : public QWidget {
     Q_OBJECT
 public:
     static constexpr int rowSpacing = 14;
     static constexpr int previewHeight = 176;
-    static constexpr int chipSpacing = 6;
 
     struct Group {
         const char* name;
@@ -57,38 +52,21 @@ public:
     StudioPreviewSurface* preview() const { return preview_; }
     DecorationPalette* palette() const { return palette_; }
     // The panel of the selected decoration, or none.
-    DecorationInspector* inspector() const { return inspector_; }
+    DecorationInspector* inspector() const;
     QMessageBox* confirmation() const { return confirmation_; }
 
 private:
     DecorationScene& decorations();
-    void mirrorItems();
-    void syncSelection();
-    void syncChristmas();
-    void syncCounts();
-    void syncGroup();
+    void syncPalette();
     void showConfirmation(bool show);
-    void setText(QLabel* label, const std::optional<std::string>& text);
 
     Preferences& preferences_;
     StudioSession& session_;
     bool christmas_ = false;
 
-    SwitchToggle* christmasSwitch_ = nullptr;
     StudioPreviewSurface* preview_ = nullptr;
-    QWidget* switchRow_ = nullptr;
-    SwitchToggle* inFront_ = nullptr;
-    SwitchToggle* editing_ = nullptr;
-    std::vector<QAbstractButton*> chips_;
     DecorationPalette* palette_ = nullptr;
-    QVBoxLayout* inspectorHost_ = nullptr;
-    DecorationInspector* inspector_ = nullptr;
-    QLabel* count_ = nullptr;
-    QPushButton* arrange_ = nullptr;
-    QPushButton* undo_ = nullptr;
-    QPushButton* clear_ = nullptr;
-    QLabel* arrangementMessage_ = nullptr;
-    QLabel* message_ = nullptr;
+    DecorationInspectorSlot* inspectorSlot_ = nullptr;
     QMessageBox* confirmation_ = nullptr;
     std::vector<Connection> connections_;
 };

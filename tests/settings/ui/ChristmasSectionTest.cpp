@@ -185,6 +185,27 @@ TEST_F(ChristmasSectionTest, StatusRowsFollowTheDesktopWithinAQuarterSecond) {
     EXPECT_EQ(performed.back(), ChristmasAction::useReward(ChristmasReward::goldenStar));
 }
 
+// The desktop is asked only while the section shows, and again at once when it comes back.
+TEST_F(ChristmasSectionTest, TheDesktopIsReadOnlyWhileTheSectionShows) {
+    setOptions(true, true, false);
+    int reads = 0;
+    callbacks.desktopDeliveryStatus = [&] {
+        ++reads;
+        return delivery;
+    };
+    auto section = make();
+    QTest::qWait(ChristmasSection::statusPollMs + 60);
+    EXPECT_GT(reads, 1);
+    section->hide();
+    const int hiddenAt = reads;
+    delivery.canOpen = true;
+    QTest::qWait(2 * ChristmasSection::statusPollMs + 60);
+    EXPECT_EQ(reads, hiddenAt);
+    section->show();
+    EXPECT_GT(reads, hiddenAt);
+    EXPECT_TRUE(button(section.get(), "Open Present")->isVisibleTo(section.get()));
+}
+
 TEST_F(ChristmasSectionTest, WindowPickerListsChoicesAndChoosingClearsTheMessage) {
     setOptions(true, true, false);
     auto section = make();
@@ -198,7 +219,7 @@ TEST_F(ChristmasSectionTest, WindowPickerListsChoicesAndChoosingClearsTheMessage
 
     const std::string longName = "Browser · " + std::string(300, 'w');
     windows = {{7, "Shop & Save · cart"}, {8, longName}};
-    state.christmasMessage = "Open Christmas Settings from the menu bar with a snowy window in front.";
+    state.christmasMessage = "Open Christmas Settings from the tray menu with a snowy window in front.";
     QTest::mouseClick(button(section.get(), "Pick Window"), Qt::LeftButton);
     EXPECT_FALSE(showsLabel(popup, "No exposed window ledges found."));
     QAbstractButton* shop = button(popup, "Shop && Save · cart");  // the ampersand shows as itself

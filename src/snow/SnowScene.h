@@ -41,38 +41,56 @@ public:
     static constexpr int stackLimit = 30;
     static constexpr int spillLimit = 24;
 
-    // Ambient flakes.
-    static constexpr int ambientCap = 1080;
-    static constexpr double settlingShare = 0.32;
-    static constexpr double entryInset = 5;
-    // Ledge updates and window moves.
-    static constexpr double defaultSampleInterval = 0.11;
-    static constexpr double sampleIntervalFloor = 1.0 / 120;
-    static constexpr double staleMove = 0.17;
-    static constexpr double sheddingSpeed = 145;
-    static constexpr double openCellMargin = 5;
-    // The step.
-    static constexpr double longestFrame = 0.125;
-    static constexpr double subStepsPerSecond = 24;
-    static constexpr double settlingPeriod = 0.2;
-    static constexpr double ballGravity = 420;
-    static constexpr double fragmentGravity = 300;
-    static constexpr double fragmentPuffAge = 0.55;
-    static constexpr double sheddingWindow = 0.3;
-    static constexpr double sprayGravity = 140;
-    static constexpr double ambientMargin = 12;
-    // Gusts.
-    static constexpr double gustWind = 0.35;
-    static constexpr double strongWind = 0.7;
-    static constexpr double gustSearchPeriod = 0.25;
-    static constexpr double gustSearchAfterStart = 0.8;
-    static constexpr double gustCalm = 0.5;
-    static constexpr double gustPuffDepth = 1.4;
-    static constexpr double gustMinStretch = 30;
-    // Slides.
-    static constexpr double slideSearchPeriod = 0.25;
-    static constexpr double slideCalm = 1.5;
-    static constexpr double slideSprayInterval = 0.12;
+    // Tuning, one struct per concern.
+    struct Flakes {
+        static constexpr int ambientCap = 1080;
+        static constexpr double settlingShare = 0.32;
+        static constexpr double entryInset = 5;
+        // An ambient flake ends this far outside its display.
+        static constexpr double ambientMargin = 12;
+        static constexpr double sprayGravity = 140;
+    };
+    struct LedgeUpdates {
+        static constexpr double defaultSampleInterval = 0.11;
+        static constexpr double sampleIntervalFloor = 1.0 / 120;
+        static constexpr double openCellMargin = 5;
+    };
+    // Powder thrown off a window that moves fast.
+    struct Shedding {
+        static constexpr double staleMove = 0.17;
+        static constexpr double speed = 145;
+        static constexpr double window = 0.3;
+    };
+    struct Step {
+        static constexpr double longestFrame = 0.125;
+        static constexpr double subStepsPerSecond = 24;
+        static constexpr double settlingPeriod = 0.2;
+    };
+    // Snowballs in flight and the shards of broken snowmen.
+    struct Play {
+        static constexpr double ballGravity = 420;
+        static constexpr double fragmentGravity = 300;
+        static constexpr double fragmentPuffAge = 0.55;
+    };
+    struct Gusts {
+        static constexpr double wind = 0.35;
+        static constexpr double strongWind = 0.7;
+        static constexpr double searchPeriod = 0.25;
+        static constexpr double searchAfterStart = 0.8;
+        static constexpr double calm = 0.5;
+        static constexpr double puffDepth = 1.4;
+        static constexpr double minStretch = 30;
+    };
+    struct Slides {
+        static constexpr double searchPeriod = 0.25;
+        static constexpr double calm = 1.5;
+        static constexpr double sprayInterval = 0.12;
+    };
+    struct Vehicles {
+        // At most this far apart are the obstacle points sampled along a window decoration: the
+        // clearance a vehicle keeps from a snowman or a decoration.
+        static constexpr double obstacleSpacing = 64;
+    };
 
     // A scene seeded from the system's random source.
     SnowScene();
@@ -127,7 +145,7 @@ public:
     // id and are resized to its width; beds and stacks of vanished windows go, except stacks on
     // the retained ids. A window moving fast is measured for shedding. Ledges whose frame is not
     // finite are dropped.
-    void setLedges(const std::vector<Ledge>& ledges, double sampleInterval = defaultSampleInterval,
+    void setLedges(const std::vector<Ledge>& ledges, double sampleInterval = LedgeUpdates::defaultSampleInterval,
                    const std::set<LedgeID>& retainingStacksOn = {}, bool allowsDragShedding = true);
 
     // --- Time -------------------------------------------------------------------------------------
@@ -193,10 +211,6 @@ public:
 
     // --- Christmas -----------------------------------------------------------------------------------
 
-    // At most this far apart are the obstacle points sampled along a window decoration: the
-    // clearance a vehicle keeps from a snowman or a decoration.
-    static constexpr double obstacleSpacing = 64;
-
     // Santa's flights, the deliveries and the rewards; changed only through the operations here.
     const ChristmasScene& christmas() const { return christmas_; }
     // The desktop world keeps its rewards in `store` from now on; `store` must outlive the scene.
@@ -240,7 +254,6 @@ public:
     const std::optional<SnowDrag>& drag() const { return drag_; }
     const std::vector<FallingBall>& fallingBalls() const { return fallingBalls_; }
     const std::vector<SnowmanFragment>& snowmanFragments() const { return snowmanFragments_; }
-    bool usesDecorationStudio() const { return usesDecorationStudio_; }
     // The world's decorations, created with it and never replaced.
     DecorationScene& decorations() { return decorations_; }
     const DecorationScene& decorations() const { return decorations_; }
@@ -331,7 +344,6 @@ private:
     std::optional<SnowDrag> drag_;
     std::vector<FallingBall> fallingBalls_;
     std::vector<SnowmanFragment> snowmanFragments_;
-    bool usesDecorationStudio_ = true;
     DecorationScene decorations_;
     std::vector<Rect> pendingDeliveryLights_;
     std::vector<Rect> pendingDeliveryGifts_;

@@ -47,7 +47,7 @@ void SnowScene::replayGust(LedgeID ledge) {
         powderGust_ = makeGust(it->second);
         it->second.nextGustAt = scheduleGust();
     }
-    nextGustSearch_ = time_ + gustSearchAfterStart;
+    nextGustSearch_ = time_ + Gusts::searchAfterStart;
 }
 
 }  // namespace quill

@@ -26,8 +26,4 @@ xcb_screen_t* screenOf(xcb_connection_t* c, int number);
 // Raw property bytes of a window, empty when missing or on error.
 std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t property);
 
-// Sends an EWMH client message to the root window about `window`.
-void sendRootMessage(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1 = 0,
-                     std::uint32_t d2 = 0, std::uint32_t d3 = 0);
-
 }  // namespace quill::x11

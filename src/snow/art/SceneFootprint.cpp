@@ -160,8 +160,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         const auto& gust = scene.powderGust();
         for (const auto& [id, bed] : scene.powder()) {
             const Ledge ledge = scene.presentedLedge(bed.ledge);
-            const Rect reach = ledge.frame.standardized().insetBy(0, -15);
-            if (!reach.intersects(cull)) continue;
+            if (!SnowArtwork::bedReach(ledge).intersects(cull)) continue;
             const bool gusted = gust && gust->ledgeID == ledge.id;
             const double rise = SnowArtwork::bedRise(bed, gusted);
             Look look(Kind::bed);
@@ -198,9 +197,8 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
                  Kind::stack);
     }
 
-    for (const Flake& f : scene.flakes()) {
-        if (!options.fallingSnow && !(f.lifetime > 0)) continue;
-        if (!cull.contains(f.p)) continue;
+    for (const Flake* drawn : SnowArtwork::drawnFlakes(scene, frame)) {
+        const Flake& f = *drawn;
         Look look(Kind::flake);
         look << f.p << f.size << f.depth << f.angle << f.phase << f.lifetime;
         const bool streaked = f.lifetime == 0 && std::abs(f.vx) > 85;
@@ -219,7 +217,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
 
     for (const FallingBall& b : scene.fallingBalls()) {
         if (!cull.contains(b.position)) continue;
-        const double r = b.radius * (1 - 0.28 * b.age);
+        const double r = SnowArtwork::fallingBallRadius(b);
         Look look(Kind::ball);
         look << b.position << r;
         out.around(b.position, SnowArtwork::ballReach(r), look.value(), true);

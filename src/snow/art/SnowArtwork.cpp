@@ -187,7 +187,7 @@ void drawBeds(const SnowScene& scene, const Rect& cull, GraphicsContext* context
     const auto& gust = scene.powderGust();
     for (const Powder* bed : beds) {
         const Ledge ledge = scene.presentedLedge(bed->ledge);
-        const Rect reach = ledge.frame.standardized().insetBy(0, -15);
+        const Rect reach = bedReach(ledge);
         if (!reach.intersects(cull)) continue;
         // Kept to marked tiles: most beds have none.
         if (pixels && !PixelRaster::writable(*pixels, reach)) continue;
@@ -234,7 +234,7 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     }
 
     for (const FallingBall& ball : scene.fallingBalls()) {
-        if (cull.contains(ball.position)) drawBall(ball.position, ball.radius * (1 - 0.28 * ball.age), 0, context);
+        if (cull.contains(ball.position)) drawBall(ball.position, fallingBallRadius(ball), 0, context);
     }
 
     for (const SnowmanFragment& fragment : scene.snowmanFragments()) {
@@ -600,6 +600,10 @@ void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rec
     clipVisible(standing->clip, standing->occluders, context);
     drawStack(stack, standing->base, scene.time(), wind, animated, context);
 }
+
+Rect bedReach(const Ledge& ledge) { return ledge.frame.standardized().insetBy(0, -15); }
+
+double fallingBallRadius(const FallingBall& ball) { return ball.radius * (1 - 0.28 * ball.age); }
 
 double bedRise(const Powder& bed, bool gusted) {
     double deepest = 0;

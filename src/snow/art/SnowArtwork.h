@@ -14,7 +14,9 @@ namespace quill {
 
 class GraphicsContext;
 class SnowScene;
+struct FallingBall;
 struct Flake;
+struct Ledge;
 struct Powder;
 struct PowderSlide;
 struct PowderSpill;
@@ -89,10 +91,14 @@ void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rec
 double stackPictureHeight(const SnowStack& stack);
 
 // Where the pictures above may land, in world space: what a canvas repaints when one changes.
+// The band around a ledge's top edge that its bed may paint.
+Rect bedReach(const Ledge& ledge);
 // How far above its baseline a bed's surface may reach.
 double bedRise(const Powder& bed, bool gusted);
 // The lump of a running powder slide on its bed.
 Rect slideBounds(const PowderSlide& slide, const Powder& bed);
+// A falling snowball shrinks as it flies.
+double fallingBallRadius(const FallingBall& ball);
 // How far from its centre a snowball of the radius reaches.
 double ballReach(double radius);
 // How far from its position a snowman's shard reaches.

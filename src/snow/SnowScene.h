@@ -66,11 +66,84 @@ public:
         static constexpr double subStepsPerSecond = 24;
         static constexpr double settlingPeriod = 0.2;
     };
-    // Snowballs in flight and the shards of broken snowmen.
+    // Snow Play: rolling, the pointer, releases and pickups, snowballs and shards in flight.
     struct Play {
+        // Rolling.
+        static constexpr double startRadius = 4.5;
+        static constexpr double largestRadius = 18;
+        static constexpr double rollStartMargin = 5;
+        static constexpr double rollStartDepth = 0.7;
+        static constexpr double rollingBand = 25;
+        static constexpr double longestTravel = 120;
+        static constexpr double gatherStep = 5;
+        static constexpr double growthPerSnow = 1.18;
+        static constexpr double rollSprayGathered = 0.15;
+        static constexpr double rollSprayInterval = 0.055;
+        static constexpr double rollSprayMargin = 4;
+        static constexpr double rollSprayDrift = 15;
+        // A ball taken off a stack has already rolled past the minimum roll.
+        static constexpr double pickedDistance = 8;
+        // Pointer velocity.
+        static constexpr double shortestSample = 1.0 / 240;
+        static constexpr double longestSample = 0.12;
+        static constexpr double fastestPointer = 1100;
+        // Release.
+        static constexpr double minimumRoll = 6;
+        static constexpr double minimumRadius = 5.2;
+        static constexpr double stackingRatio = 0.86;
+        static constexpr double stackingReachX = 9;
+        static constexpr double stackingReachY = 34;
+        static constexpr double throwSpeed = 180;
+        static constexpr double thrownLifetime = 1.35;
+        static constexpr int fallingBallLimit = 16;
+        static constexpr double setDownReach = 30;
+        static constexpr double setDownMargin = 3;
+        static constexpr double snowmanReach = 40;
+        // Pickup areas.
+        static constexpr double pickupMargin = 3;
+        static constexpr double snowmanPickupWidth = 6;
+        static constexpr double snowmanPickupHeadroom = 18;
+        static constexpr double ballPickupReach = 4;
+        // The sample snowman of the studio.
+        static constexpr double previewPlace = 0.7;
+        // In flight.
         static constexpr double ballGravity = 420;
         static constexpr double fragmentGravity = 300;
         static constexpr double fragmentPuffAge = 0.55;
+    };
+    // Standing, melting and breaking snowmen.
+    struct Snowmen {
+        static constexpr double visibleMargin = 4;
+        // A melted snowman keeps 46 % of its width and 6 % of its height.
+        static constexpr double meltNarrowing = 0.54;
+        static constexpr double meltLowering = 0.94;
+        static constexpr double tallWidth = 0.92;
+        static constexpr double tallHeight = 1.1;
+        static constexpr double ballSpacing = 1.86;
+        static constexpr double ballLean = 0.25;
+        static constexpr double meltedSnow = 1.15;
+        static constexpr double meltedOverfill = 0.8;
+        static constexpr double smallestStep = 0.000001;
+        static constexpr double contactInset = 0.999;
+        static constexpr int fragmentLimit = 72;
+        static constexpr int fragmentsPerBall = 4;
+    };
+    struct Spills {
+        // Of a landing clump's snow a third at most reaches the bed: half of that on the cell hit, a
+        // quarter on each neighbour.
+        static constexpr double landingShare = 1.0 / 3;
+        static constexpr double centreWeight = 0.5;
+        static constexpr double neighbourWeight = 0.25;
+    };
+    // The Settings window's powder demonstrations.
+    struct Demos {
+        static constexpr double seedShare = 0.79;
+        static constexpr double seedWave = 0.2;
+        static constexpr double seedWaveRate = 0.53;
+        static constexpr double seedNoise = 0.7;
+        static constexpr double replayDepth = 9.5;
+        static constexpr double replaySlideDelay = 0.6;
+        static constexpr double replayCalmBefore = 1.5;
     };
     struct Gusts {
         static constexpr double wind = 0.35;

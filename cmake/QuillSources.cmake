@@ -70,24 +70,49 @@ function(quill_test_sources layer out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Links files under src/ into `root`, keeping their folders; `out` receives the links' paths.
+function(quill_link_into root out)
+  set(linked)
+  foreach(file ${ARGN})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${file})
+    get_filename_component(dir ${root}/${rel} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${file} ${root}/${rel} SYMBOLIC)
+    list(APPEND linked ${root}/${rel})
+  endforeach()
+  set(${out} ${linked} PARENT_SCOPE)
+endfunction()
+
 # Each library sees its own headers and those of the libraries it links, nothing of a layer above:
 # the headers of a layer are linked into a folder of their own that becomes its include root.
 function(quill_include_root target layer)
   set(root ${PROJECT_BINARY_DIR}/include/${layer})
   file(REMOVE_RECURSE ${root})
-  foreach(header ${ARGN})
-    if(header MATCHES "\\.h$")
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/src ${header})
-      get_filename_component(dir ${root}/${rel} DIRECTORY)
-      file(MAKE_DIRECTORY ${dir})
-      file(CREATE_LINK ${header} ${root}/${rel} SYMBOLIC)
-    endif()
-  endforeach()
+  set(headers ${ARGN})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  quill_link_into(${root} linked ${headers})
   target_include_directories(${target} PUBLIC ${root})
 endfunction()
 
-# Model and desktop code never reach the X server: xcb's types are poisoned in their sources, so
-# including any xcb header there stops the compile. Qt's headers are not on their path at all.
+# A layer below the application: a static library whose sources are compiled from links in its
+# include root, next to its headers. A quoted include is looked up first beside the including
+# file, so a source compiled from src/ would reach "art/..." or "../desktop/..." of a layer above;
+# beside the links there is nothing but the layer's own files. The property QUILL_SOURCE_ROOT
+# tells where the sources are compiled from. Its code is kept from the X server as well.
+function(quill_layer_library target layer)
+  set(root ${PROJECT_BINARY_DIR}/include/${layer})
+  file(REMOVE_RECURSE ${root})
+  quill_link_into(${root} linked ${ARGN})
+  add_library(${target} STATIC ${linked})
+  target_include_directories(${target} PUBLIC ${root})
+  set_target_properties(${target} PROPERTIES QUILL_SOURCE_ROOT ${root})
+  quill_refuse_platform_headers(${target})
+endfunction()
+
+# Code below the application never reaches the X server: identifiers that only the xcb and Xlib
+# headers declare are poisoned in its sources, so including any of them stops the compile. The
+# toolkit's headers, which the drawing layer includes, name a few X11 types themselves; those stay
+# allowed. Qt's headers are not on the model's and the desktop host's path at all.
 function(quill_refuse_platform_headers target)
   target_compile_options(${target} PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/ModelLayerGuard.h)
 endfunction()

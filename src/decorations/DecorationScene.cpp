@@ -138,7 +138,7 @@ void DecorationScene::forgetWindows(const std::set<std::uint32_t>& keep) {
     if (selectedID() && !indexOf(*selectedID())) selectedID_.set(std::nullopt);
 }
 
-void DecorationScene::activateGlobe(const Uuid& id) { globeActivity_[id] = globeShake; }
+void DecorationScene::activateGlobe(const Uuid& id) { globeActivity_[id] = Globes::shake; }
 
 double DecorationScene::globeTime(const Uuid& id) const {
     const auto it = globeActivity_.find(id);

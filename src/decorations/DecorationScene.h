@@ -36,42 +36,46 @@ public:
     static constexpr const char* unreadableKey = "quillmere-decoration-layout-v1-unreadable";
     static constexpr std::size_t maxDisplays = 32;
 
-    // Placement grid.
-    static constexpr double gridPitchBase = 80;
-    static constexpr double gridPitch = 100;
-    static constexpr int gridMostColumns = 6;
-    static constexpr double gridSpacingInset = 130;
-    static constexpr double gridMinSpacing = 90;
-    static constexpr double gridFirstColumn = 65;
-    static constexpr double gridLightsTop = 85;
-    static constexpr double gridLightsRow = 70;
-    static constexpr double gridBottom = 35;
-    static constexpr double gridRow = 110;
-    static constexpr double gridWindowFirstColumn = 50;
-    static constexpr double windowMargin = 12;
-    static constexpr double hitMargin = 5;
-
-    // Editing.
-    static constexpr double windowEditMargin = 24;
-    static constexpr double minAttachWidth = 60;
-    static constexpr double duplicateStep = 0.04;
-    static constexpr double duplicateMostX = 0.96;
-    static constexpr double duplicateWindowStep = 24;
-
-    static constexpr double globeShake = 3;
-
-    // Arrangement.
-    static constexpr double arrangeWindowGap = 16;
-    static constexpr double arrangeWindowFree = 24;
-    static constexpr double arrangeRaster = 12;
-    static constexpr double arrangeClearance = 8;
-
+    // Tuning, one struct per concern.
+    struct Placing {
+        static constexpr double gridPitchBase = 80;
+        static constexpr double gridPitch = 100;
+        static constexpr int gridMostColumns = 6;
+        static constexpr double gridSpacingInset = 130;
+        static constexpr double gridMinSpacing = 90;
+        static constexpr double gridFirstColumn = 65;
+        static constexpr double gridLightsTop = 85;
+        static constexpr double gridLightsRow = 70;
+        static constexpr double gridBottom = 35;
+        static constexpr double gridRow = 110;
+        static constexpr double gridWindowFirstColumn = 50;
+        static constexpr double windowMargin = 12;
+        static constexpr double hitMargin = 5;
+    };
+    struct Editing {
+        static constexpr double windowEditMargin = 24;
+        static constexpr double minAttachWidth = 60;
+        static constexpr double duplicateStep = 0.04;
+        static constexpr double duplicateMostX = 0.96;
+        static constexpr double duplicateWindowStep = 24;
+    };
+    struct Globes {
+        static constexpr double shake = 3;
+    };
+    struct Arrangement {
+        static constexpr double windowGap = 16;
+        static constexpr double windowFree = 24;
+        static constexpr double raster = 12;
+        static constexpr double clearance = 8;
+    };
     // Studio mirroring: the demonstration world's one display and its sample window's ledge.
-    static constexpr std::size_t mirrorMost = 30;
-    static constexpr double previewWidth = 720;
-    static constexpr double previewHeight = 390;
-    static constexpr std::uint32_t previewWindowID = 1;
-    static constexpr double previewWindowMargin = 8;
+    struct Mirroring {
+        static constexpr std::size_t mostItems = 30;
+        static constexpr double previewWidth = 720;
+        static constexpr double previewHeight = 390;
+        static constexpr std::uint32_t previewWindowID = 1;
+        static constexpr double previewWindowMargin = 8;
+    };
 
     // The store (not owned) must outlive the scene; none for a demonstration scene.
     explicit DecorationScene(UserDefaults* defaults = nullptr);

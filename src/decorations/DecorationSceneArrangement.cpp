@@ -21,8 +21,8 @@ long long firstStepAtOrPast(double origin, double step, double limit, long long 
 // Packs the boxes (at the origin) into F, in order, row by row: from the top for light strings,
 // from the bottom for the rest. The anchors, or nothing when one does not fit.
 std::optional<std::vector<Point>> pack(const std::vector<const DecorationItem*>& order, const Rect& F) {
-    const double step = DecorationScene::arrangeRaster;
-    const double clearance = DecorationScene::arrangeClearance;
+    const double step = DecorationScene::Arrangement::raster;
+    const double clearance = DecorationScene::Arrangement::clearance;
     std::vector<Rect> grown;  // placed boxes grown by the clearance
     std::vector<Point> anchors;
     for (const DecorationItem* item : order) {
@@ -80,9 +80,9 @@ void DecorationScene::arrange(const std::vector<Rect>& displays, const WindowFra
             continue;
         }
         const Rect& W = frame->second;
-        double total = arrangeWindowGap * static_cast<double>(n - 1);
+        double total = Arrangement::windowGap * static_cast<double>(n - 1);
         for (std::size_t i : members) total += DecorationArtwork::bounds(before[i], {0, 0}).width();
-        if (!(W.width() - arrangeWindowFree >= total)) {
+        if (!(W.width() - Arrangement::windowFree >= total)) {
             kept += n;
             continue;
         }
@@ -90,7 +90,7 @@ void DecorationScene::arrange(const std::vector<Rect>& displays, const WindowFra
         for (std::size_t i : members) {
             const Rect box = DecorationArtwork::bounds(before[i], {0, 0});
             work[i].windowOffset = cursor - box.minX() - W.minX();
-            cursor += box.width() + arrangeWindowGap;
+            cursor += box.width() + Arrangement::windowGap;
         }
         arranged += n;
     }
@@ -165,7 +165,7 @@ void DecorationScene::mirrorForPreview(const std::vector<DecorationItem>& source
                                        const Rect& sampleWindow, const WindowFrames& windows,
                                        const std::vector<Rect>& displays) {
     if (defaults_) return;
-    const std::size_t n = std::min(mirrorMost, source.size());
+    const std::size_t n = std::min(Mirroring::mostItems, source.size());
     std::vector<DecorationItem> copies;
     copies.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -177,18 +177,18 @@ void DecorationScene::mirrorForPreview(const std::vector<DecorationItem>& source
         // no identifiers, so an item that carries one is measured against the first display.
         if (const auto d = displayIndex(s, static_cast<int>(displays.size()))) {
             const Rect& R = displays[static_cast<std::size_t>(*d)];
-            const double factor = std::min(previewWidth / R.width(), previewHeight / R.height());
+            const double factor = std::min(Mirroring::previewWidth / R.width(), Mirroring::previewHeight / R.height());
             if (std::isfinite(factor) && factor > 0) c.presentationScale = factor;
         }
         if (s.windowID) {
-            c.windowID = previewWindowID;
+            c.windowID = Mirroring::previewWindowID;
             const auto found = windows.find(*s.windowID);
             const Rect W = found != windows.end() ? found->second : sampleWindow;
             const double f = s.windowOffset.value_or(W.width() / 2) / std::max(W.width(), 1.0);
             const Rect B = DecorationArtwork::bounds(c, {0, 0});
             const double width = sampleWindow.width();
-            c.windowOffset =
-                std::min(width - B.maxX() - previewWindowMargin, std::max(previewWindowMargin - B.minX(), f * width));
+            c.windowOffset = std::min(width - B.maxX() - Mirroring::previewWindowMargin,
+                                      std::max(Mirroring::previewWindowMargin - B.minX(), f * width));
             if (!std::isfinite(*c.windowOffset)) c.windowOffset = width / 2;
         }
         copies.push_back(std::move(c));

@@ -11,7 +11,8 @@ double fraction(double value) { return value > 0 ? std::min(value, 1.0) : 0; }
 
 // Raised to `margin`, then lowered to width - margin (which wins on a narrow window).
 double windowEditOffset(double offset, double width) {
-    return std::min(std::max(offset, DecorationScene::windowEditMargin), width - DecorationScene::windowEditMargin);
+    return std::min(std::max(offset, DecorationScene::Editing::windowEditMargin),
+                    width - DecorationScene::Editing::windowEditMargin);
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ void DecorationScene::detachSelected(Point point, const std::vector<Rect>& displ
 }
 
 void DecorationScene::attachSelected(std::uint32_t windowID, const Rect& frame, Point point) {
-    if (!selectedID() || !(frame.width() >= minAttachWidth)) return;
+    if (!selectedID() || !(frame.width() >= Editing::minAttachWidth)) return;
     const double offset = windowEditOffset(point.x - frame.minX(), frame.width());
     updateSelected([&](DecorationItem& i) {
         i.windowID = windowID;
@@ -103,8 +104,8 @@ std::optional<Uuid> DecorationScene::duplicate(const Uuid& id) {
     if (!index) return std::nullopt;
     DecorationItem copy = items()[*index];
     copy.id = Uuid::random();
-    copy.x = std::min(copy.x + duplicateStep, duplicateMostX);
-    if (copy.windowOffset) *copy.windowOffset += duplicateWindowStep;
+    copy.x = std::min(copy.x + Editing::duplicateStep, Editing::duplicateMostX);
+    if (copy.windowOffset) *copy.windowOffset += Editing::duplicateWindowStep;
     copy.presentationScale = 1;
     copy.delivered = false;
     // A source at the very edge of the valid range can give an invalid copy: refuse it.

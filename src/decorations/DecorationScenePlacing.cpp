@@ -25,13 +25,14 @@ struct Grid {
 };
 
 Grid gridFor(double width) {
-    const double q = (width - DecorationScene::gridPitchBase) / DecorationScene::gridPitch;
+    const double q = (width - DecorationScene::Placing::gridPitchBase) / DecorationScene::Placing::gridPitch;
     // A width that gives no finite column count gets one column.
     if (!std::isfinite(q)) return {};
-    const auto c = clampToInteger(q, 0, DecorationScene::gridMostColumns);
+    const auto c = clampToInteger(q, 0, DecorationScene::Placing::gridMostColumns);
     if (c < 2) return {};
-    return {static_cast<int>(c), std::max((width - DecorationScene::gridSpacingInset) / static_cast<double>(c - 1),
-                                          DecorationScene::gridMinSpacing)};
+    return {static_cast<int>(c),
+            std::max((width - DecorationScene::Placing::gridSpacingInset) / static_cast<double>(c - 1),
+                     DecorationScene::Placing::gridMinSpacing)};
 }
 
 }  // namespace
@@ -59,11 +60,11 @@ std::optional<Uuid> DecorationScene::place(DecorationKind kind, int display, std
     if (at) {
         p = *at;
     } else if (!windowFrame) {
-        p.x = D.minX() + gridFirstColumn + column * grid.spacing;
-        p.y = kind == DecorationKind::lights ? D.minY() + gridLightsTop + gridLightsRow * row
-                                             : D.maxY() - gridBottom - gridRow * row;
+        p.x = D.minX() + Placing::gridFirstColumn + column * grid.spacing;
+        p.y = kind == DecorationKind::lights ? D.minY() + Placing::gridLightsTop + Placing::gridLightsRow * row
+                                             : D.maxY() - Placing::gridBottom - Placing::gridRow * row;
     } else {
-        p.x = windowFrame->minX() + gridWindowFirstColumn + column * grid.spacing;
+        p.x = windowFrame->minX() + Placing::gridWindowFirstColumn + column * grid.spacing;
         p.y = windowFrame->minY();
     }
     if (!p.isFinite()) return std::nullopt;
@@ -94,8 +95,8 @@ std::optional<Point> DecorationScene::position(const DecorationItem& item, const
         if (it == windows.end() || !it->second.isFinite()) return std::nullopt;
         const Rect& W = it->second;
         const double offset = item.windowOffset.value_or(W.width() / 2);
-        const double lowest = W.minX() + windowMargin - box.minX();
-        const double highest = W.maxX() - windowMargin - box.maxX();
+        const double lowest = W.minX() + Placing::windowMargin - box.minX();
+        const double highest = W.maxX() - Placing::windowMargin - box.maxX();
         const double x = highest >= lowest ? clampAnchor(W.minX() + offset, lowest, highest) : W.midX() - box.midX();
         return Point{x, W.minY()};
     }
@@ -122,7 +123,7 @@ std::optional<Uuid> DecorationScene::hitTest(Point point, const std::vector<Rect
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
         const auto anchor = position(*it, displays, windows);
         if (!anchor) continue;
-        const Rect box = DecorationArtwork::bounds(*it, *anchor).insetBy(-hitMargin, -hitMargin);
+        const Rect box = DecorationArtwork::bounds(*it, *anchor).insetBy(-Placing::hitMargin, -Placing::hitMargin);
         if (box.contains(point)) return it->id;
     }
     return std::nullopt;

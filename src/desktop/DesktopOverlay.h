@@ -49,24 +49,10 @@ public:
     void windowWillClose(std::uint64_t windowNumber);
     // Fades the snow and the decoration windows together.
     void advanceFade(double target, bool immediately);
-    void clearRegions() { panels_.clear(); }
-    // Lays one input panel over every Snow Play target, reusing panels by target.
-    void updateRegions() { panels_.update(layout_); }
     std::optional<Rect> displayUnderPointer();
 
     // One display-link frame.
     void tick(double timestamp);
-    // Applies a window sample once per generation: the scene's ledges, the retained windows and
-    // the drag presentation follow it. `time` is the media clock.
-    void applyWindowSample(const WindowGeometryReader::Sample& sample, double time) {
-        windows_.applyWindowSample(sample, time);
-    }
-    // The ledges of the frame's window list; nothing when there is no list.
-    std::optional<std::vector<Ledge>> windowLedges(std::optional<std::int32_t> excludingOwner) {
-        return windows_.windowLedges(excludingOwner);
-    }
-    // Hands the screens' usable frames and the Dock's frame to the visitors and the decorations.
-    void updateDesktopStage() { windows_.updateDesktopStage(); }
 
     // Told whenever `dockVisible` changes; set by the application controller.
     std::function<void(bool)> dockVisibilityChanged;
@@ -83,37 +69,21 @@ public:
     const SnowScene& scene() const { return scene_; }
     bool enabled() const { return enabled_; }
     bool paused() const { return paused_; }
-    bool sleeping() const { return sleeping_; }
     bool playing() const { return playing_; }
     double opacity() const { return frames_.opacity(); }
     bool isOpen() const { return frames_.isOpen(); }
-    std::size_t windowCount() const { return frames_.windowCount(); }
-    bool hasDisplayLink() const { return frames_.hasDisplayLink(); }
-    bool hasButtonWatch() const { return windows_.hasButtonWatch(); }
     bool compositorAvailable() const { return platform_->canShowTranslucentWindows(); }
     State state() const;
     const SnowOptions& options() const { return scene_.options(); }
     const std::vector<Rect>& displays() const { return scene_.displays(); }
     const std::vector<std::string>& displayIdentifiers() const { return scene_.decorations().displayIdentifiers(); }
-    double geometryTick() const { return windows_.geometryTick(); }
-    double frameRate() const { return frames_.frameRate(); }
     bool dockVisible() const { return windows_.dockVisible(); }
     bool dockOptIn() const { return windows_.dockOptIn(); }
     const WindowDragPresentation& dragPresentation() const { return windows_.dragPresentation(); }
     const std::optional<PlayTarget>& activeTarget() const { return panels_.activeTarget(); }
-    std::vector<PlayTarget> regionTargets() const { return panels_.targets(); }
     const WindowSampleState& sampleState() const { return windows_.sampleState(); }
     WindowGeometryReader& windowReader() { return windows_.windowReader(); }
     WindowGeometryReader& hiddenWindowReader() { return windows_.hiddenWindowReader(); }
-
-    static constexpr double fadeDuration = FramePacing::fadeDuration;
-    static constexpr double preferredFrameRate = FramePacing::preferredFrameRate;
-    static constexpr double minimumFrameRate = FramePacing::minimumFrameRate;
-    static constexpr double idleFrameRate = FramePacing::idleFrameRate;
-    static constexpr double ledgeInterval = WindowTracking::ledgeInterval;
-    static constexpr double playLedgeInterval = WindowTracking::playLedgeInterval;
-    static constexpr double stageInterval = WindowTracking::stageInterval;
-    static constexpr double regionInterval = SnowPlayPanels::layoutInterval;
 
 private:
     Point toWorld(Point root) const { return layout_.toWorld(root); }

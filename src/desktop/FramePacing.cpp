@@ -64,8 +64,8 @@ double FramePacing::step(double now) {
 }
 
 int FramePacing::stepPieces(double elapsed) const {
-    if (chosenRate_ >= minimumFrameRate || !(elapsed > SnowScene::longestFrame)) return 1;
-    return static_cast<int>(std::min(std::ceil(elapsed / SnowScene::longestFrame), 16.0));
+    if (chosenRate_ >= minimumFrameRate || !(elapsed > SnowScene::Step::longestFrame)) return 1;
+    return static_cast<int>(std::min(std::ceil(elapsed / SnowScene::Step::longestFrame), 16.0));
 }
 
 void FramePacing::restartClock() {

@@ -200,11 +200,8 @@ public:
 
 private:
     static QRect rootRect(const Rect& r) {
-        const int x = static_cast<int>(clampToInteger(std::floor(r.minX()), -1'000'000, 1'000'000));
-        const int y = static_cast<int>(clampToInteger(std::floor(r.minY()), -1'000'000, 1'000'000));
-        const int right = static_cast<int>(clampToInteger(std::ceil(r.maxX()), -1'000'000, 1'000'000));
-        const int bottom = static_cast<int>(clampToInteger(std::ceil(r.maxY()), -1'000'000, 1'000'000));
-        return {x, y, std::max(1, right - x), std::max(1, bottom - y)};
+        const PixelRect p = pixelsCovering(r);
+        return {p.x, p.y, std::max(1, p.width), std::max(1, p.height)};
     }
     static InputOnlyWindow::Handlers forward(Handlers h) {
         auto point = [](QPoint p) { return Point{static_cast<double>(p.x()), static_cast<double>(p.y())}; };

@@ -58,7 +58,7 @@ void SnowScene::setOptions(const SnowOptions& value) {
     } else if (!previous.accumulation && next.accumulation) {
         // Every current ledge gets a new, empty bed.
         const std::vector<Ledge> current = ledges_;
-        setLedges(current, defaultSampleInterval, {}, true);
+        setLedges(current, LedgeUpdates::defaultSampleInterval, {}, true);
     }
 
     if (previous.intensity != next.intensity || previous.fallingSnow != next.fallingSnow ||
@@ -67,9 +67,9 @@ void SnowScene::setOptions(const SnowOptions& value) {
     }
 
     if (previous.wind != next.wind) {
-        if (!atOrAbove(next.wind, gustWind)) powderGust_ = std::nullopt;
-        if (atOrAbove(previous.wind, gustWind) != atOrAbove(next.wind, gustWind) ||
-            atOrAbove(previous.wind, strongWind) != atOrAbove(next.wind, strongWind)) {
+        if (!atOrAbove(next.wind, Gusts::wind)) powderGust_ = std::nullopt;
+        if (atOrAbove(previous.wind, Gusts::wind) != atOrAbove(next.wind, Gusts::wind) ||
+            atOrAbove(previous.wind, Gusts::strongWind) != atOrAbove(next.wind, Gusts::strongWind)) {
             // Every bed schedules its next gust anew for the new strength.
             for (auto& [id, bed] : powder_) bed.nextGustAt = std::nullopt;
         }

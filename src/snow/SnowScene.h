@@ -41,38 +41,129 @@ public:
     static constexpr int stackLimit = 30;
     static constexpr int spillLimit = 24;
 
-    // Ambient flakes.
-    static constexpr int ambientCap = 1080;
-    static constexpr double settlingShare = 0.32;
-    static constexpr double entryInset = 5;
-    // Ledge updates and window moves.
-    static constexpr double defaultSampleInterval = 0.11;
-    static constexpr double sampleIntervalFloor = 1.0 / 120;
-    static constexpr double staleMove = 0.17;
-    static constexpr double sheddingSpeed = 145;
-    static constexpr double openCellMargin = 5;
-    // The step.
-    static constexpr double longestFrame = 0.125;
-    static constexpr double subStepsPerSecond = 24;
-    static constexpr double settlingPeriod = 0.2;
-    static constexpr double ballGravity = 420;
-    static constexpr double fragmentGravity = 300;
-    static constexpr double fragmentPuffAge = 0.55;
-    static constexpr double sheddingWindow = 0.3;
-    static constexpr double sprayGravity = 140;
-    static constexpr double ambientMargin = 12;
-    // Gusts.
-    static constexpr double gustWind = 0.35;
-    static constexpr double strongWind = 0.7;
-    static constexpr double gustSearchPeriod = 0.25;
-    static constexpr double gustSearchAfterStart = 0.8;
-    static constexpr double gustCalm = 0.5;
-    static constexpr double gustPuffDepth = 1.4;
-    static constexpr double gustMinStretch = 30;
-    // Slides.
-    static constexpr double slideSearchPeriod = 0.25;
-    static constexpr double slideCalm = 1.5;
-    static constexpr double slideSprayInterval = 0.12;
+    // Tuning, one struct per concern.
+    struct Flakes {
+        static constexpr int ambientCap = 1080;
+        static constexpr double settlingShare = 0.32;
+        static constexpr double entryInset = 5;
+        // An ambient flake ends this far outside its display.
+        static constexpr double ambientMargin = 12;
+        static constexpr double sprayGravity = 140;
+    };
+    struct LedgeUpdates {
+        static constexpr double defaultSampleInterval = 0.11;
+        static constexpr double sampleIntervalFloor = 1.0 / 120;
+        static constexpr double openCellMargin = 5;
+    };
+    // Powder thrown off a window that moves fast.
+    struct Shedding {
+        static constexpr double staleMove = 0.17;
+        static constexpr double speed = 145;
+        static constexpr double window = 0.3;
+    };
+    struct Step {
+        static constexpr double longestFrame = 0.125;
+        static constexpr double subStepsPerSecond = 24;
+        static constexpr double settlingPeriod = 0.2;
+    };
+    // Snow Play: rolling, the pointer, releases and pickups, snowballs and shards in flight.
+    struct Play {
+        // Rolling.
+        static constexpr double startRadius = 4.5;
+        static constexpr double largestRadius = 18;
+        static constexpr double rollStartMargin = 5;
+        static constexpr double rollStartDepth = 0.7;
+        static constexpr double rollingBand = 25;
+        static constexpr double longestTravel = 120;
+        static constexpr double gatherStep = 5;
+        static constexpr double growthPerSnow = 1.18;
+        static constexpr double rollSprayGathered = 0.15;
+        static constexpr double rollSprayInterval = 0.055;
+        static constexpr double rollSprayMargin = 4;
+        static constexpr double rollSprayDrift = 15;
+        // A ball taken off a stack has already rolled past the minimum roll.
+        static constexpr double pickedDistance = 8;
+        // Pointer velocity.
+        static constexpr double shortestSample = 1.0 / 240;
+        static constexpr double longestSample = 0.12;
+        static constexpr double fastestPointer = 1100;
+        // Release.
+        static constexpr double minimumRoll = 6;
+        static constexpr double minimumRadius = 5.2;
+        static constexpr double stackingRatio = 0.86;
+        static constexpr double stackingReachX = 9;
+        static constexpr double stackingReachY = 34;
+        static constexpr double throwSpeed = 180;
+        static constexpr double thrownLifetime = 1.35;
+        static constexpr int fallingBallLimit = 16;
+        static constexpr double setDownReach = 30;
+        static constexpr double setDownMargin = 3;
+        static constexpr double snowmanReach = 40;
+        // Pickup areas.
+        static constexpr double pickupMargin = 3;
+        static constexpr double snowmanPickupWidth = 6;
+        static constexpr double snowmanPickupHeadroom = 18;
+        static constexpr double ballPickupReach = 4;
+        // The sample snowman of the studio.
+        static constexpr double previewPlace = 0.7;
+        // In flight.
+        static constexpr double ballGravity = 420;
+        static constexpr double fragmentGravity = 300;
+        static constexpr double fragmentPuffAge = 0.55;
+    };
+    // Standing, melting and breaking snowmen.
+    struct Snowmen {
+        static constexpr double visibleMargin = 4;
+        // A melted snowman keeps 46 % of its width and 6 % of its height.
+        static constexpr double meltNarrowing = 0.54;
+        static constexpr double meltLowering = 0.94;
+        static constexpr double tallWidth = 0.92;
+        static constexpr double tallHeight = 1.1;
+        static constexpr double ballSpacing = 1.86;
+        static constexpr double ballLean = 0.25;
+        static constexpr double meltedSnow = 1.15;
+        static constexpr double meltedOverfill = 0.8;
+        static constexpr double smallestStep = 0.000001;
+        static constexpr double contactInset = 0.999;
+        static constexpr int fragmentLimit = 72;
+        static constexpr int fragmentsPerBall = 4;
+    };
+    struct Spills {
+        // Of a landing clump's snow a third at most reaches the bed: half of that on the cell hit, a
+        // quarter on each neighbour.
+        static constexpr double landingShare = 1.0 / 3;
+        static constexpr double centreWeight = 0.5;
+        static constexpr double neighbourWeight = 0.25;
+    };
+    // The Settings window's powder demonstrations.
+    struct Demos {
+        static constexpr double seedShare = 0.79;
+        static constexpr double seedWave = 0.2;
+        static constexpr double seedWaveRate = 0.53;
+        static constexpr double seedNoise = 0.7;
+        static constexpr double replayDepth = 9.5;
+        static constexpr double replaySlideDelay = 0.6;
+        static constexpr double replayCalmBefore = 1.5;
+    };
+    struct Gusts {
+        static constexpr double wind = 0.35;
+        static constexpr double strongWind = 0.7;
+        static constexpr double searchPeriod = 0.25;
+        static constexpr double searchAfterStart = 0.8;
+        static constexpr double calm = 0.5;
+        static constexpr double puffDepth = 1.4;
+        static constexpr double minStretch = 30;
+    };
+    struct Slides {
+        static constexpr double searchPeriod = 0.25;
+        static constexpr double calm = 1.5;
+        static constexpr double sprayInterval = 0.12;
+    };
+    struct Vehicles {
+        // At most this far apart are the obstacle points sampled along a window decoration: the
+        // clearance a vehicle keeps from a snowman or a decoration.
+        static constexpr double obstacleSpacing = 64;
+    };
 
     // A scene seeded from the system's random source.
     SnowScene();
@@ -127,7 +218,7 @@ public:
     // id and are resized to its width; beds and stacks of vanished windows go, except stacks on
     // the retained ids. A window moving fast is measured for shedding. Ledges whose frame is not
     // finite are dropped.
-    void setLedges(const std::vector<Ledge>& ledges, double sampleInterval = defaultSampleInterval,
+    void setLedges(const std::vector<Ledge>& ledges, double sampleInterval = LedgeUpdates::defaultSampleInterval,
                    const std::set<LedgeID>& retainingStacksOn = {}, bool allowsDragShedding = true);
 
     // --- Time -------------------------------------------------------------------------------------
@@ -193,10 +284,6 @@ public:
 
     // --- Christmas -----------------------------------------------------------------------------------
 
-    // At most this far apart are the obstacle points sampled along a window decoration: the
-    // clearance a vehicle keeps from a snowman or a decoration.
-    static constexpr double obstacleSpacing = 64;
-
     // Santa's flights, the deliveries and the rewards; changed only through the operations here.
     const ChristmasScene& christmas() const { return christmas_; }
     // The desktop world keeps its rewards in `store` from now on; `store` must outlive the scene.
@@ -240,7 +327,6 @@ public:
     const std::optional<SnowDrag>& drag() const { return drag_; }
     const std::vector<FallingBall>& fallingBalls() const { return fallingBalls_; }
     const std::vector<SnowmanFragment>& snowmanFragments() const { return snowmanFragments_; }
-    bool usesDecorationStudio() const { return usesDecorationStudio_; }
     // The world's decorations, created with it and never replaced.
     DecorationScene& decorations() { return decorations_; }
     const DecorationScene& decorations() const { return decorations_; }
@@ -331,7 +417,6 @@ private:
     std::optional<SnowDrag> drag_;
     std::vector<FallingBall> fallingBalls_;
     std::vector<SnowmanFragment> snowmanFragments_;
-    bool usesDecorationStudio_ = true;
     DecorationScene decorations_;
     std::vector<Rect> pendingDeliveryLights_;
     std::vector<Rect> pendingDeliveryGifts_;

@@ -177,7 +177,8 @@ std::vector<double> SnowScene::christmasObstacles(std::optional<LedgeID> ledge) 
         if (!anchor) continue;
         const Rect box = DecorationArtwork::bounds(item, *anchor);
         const double w = box.width();
-        const int steps = std::max(static_cast<int>(clampToInteger(std::ceil(w / obstacleSpacing), 0, 4096)), 1);
+        const int steps =
+            std::max(static_cast<int>(clampToInteger(std::ceil(w / Vehicles::obstacleSpacing), 0, 4096)), 1);
         for (int k = 0; k <= steps; ++k) result.push_back(box.minX() + w * k / steps);
     }
     return result;
@@ -207,7 +208,7 @@ Point SnowScene::deliveryLanding(const Rect& display) const {
 }
 
 bool SnowScene::showsDecorationDuringDelivery(const DecorationItem& item) const {
-    if (!usesDecorationStudio_ || !item.delivered || item.kind != DecorationKind::lights) return true;
+    if (!item.delivered || item.kind != DecorationKind::lights) return true;
     const std::optional<int> i = decorations_.displayIndex(item, static_cast<int>(displays_.size()));
     if (!i || *i < 0 || *i >= static_cast<int>(displays_.size())) return true;
     const Rect& display = displays_[*i];

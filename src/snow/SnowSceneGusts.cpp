@@ -8,7 +8,7 @@ namespace quill {
 // --- Gusts ---------------------------------------------------------------------------------------
 
 double SnowScene::scheduleGust() {
-    return options_.wind >= strongWind ? time_ + random_.uniform(3, 6) : time_ + random_.uniform(6, 12);
+    return options_.wind >= Gusts::strongWind ? time_ + random_.uniform(3, 6) : time_ + random_.uniform(6, 12);
 }
 
 void SnowScene::gustStage(double h) {
@@ -17,12 +17,12 @@ void SnowScene::gustStage(double h) {
         runGust(h);  // a running gust finishes even when the wind has dropped
         return;
     }
-    if (options_.wind < gustWind || time_ < nextGustSearch_) return;
+    if (options_.wind < Gusts::wind || time_ < nextGustSearch_) return;
     searchGust();
 }
 
 void SnowScene::searchGust() {
-    nextGustSearch_ = time_ + gustSearchPeriod;
+    nextGustSearch_ = time_ + Gusts::searchPeriod;
     if (ledges_.empty()) return;
 
     std::optional<PowderGust> best;
@@ -39,7 +39,7 @@ void SnowScene::searchGust() {
             continue;
         }
         const double due = *bed.nextGustAt;
-        if (!(time_ >= due && time_ - bed.lastMovedAt >= gustCalm)) continue;
+        if (!(time_ >= due && time_ - bed.lastMovedAt >= Gusts::calm)) continue;
         if (best && !(due < bestDue)) continue;
         // Only a bed that beats the best so far is asked for a gust (and draws).
         if (auto gust = makeGust(bed)) {
@@ -51,7 +51,7 @@ void SnowScene::searchGust() {
     if (!best) return;
     powderGust_ = best;
     powder_.at(bestID).nextGustAt = scheduleGust();
-    nextGustSearch_ = time_ + gustSearchAfterStart;
+    nextGustSearch_ = time_ + Gusts::searchAfterStart;
 }
 
 std::optional<PowderGust> SnowScene::makeGust(const Powder& bed) {
@@ -65,7 +65,7 @@ std::optional<PowderGust> SnowScene::makeGust(const Powder& bed) {
             if (!(d.minY() <= y && y < d.maxY())) continue;
             const double lo = std::max(span.lower, d.minX()) + 8;
             const double hi = std::min(span.upper, d.maxX()) - 8;
-            if (hi - lo >= gustMinStretch) stretches.push_back({lo, hi});
+            if (hi - lo >= Gusts::minStretch) stretches.push_back({lo, hi});
         }
     }
     if (stretches.empty()) return std::nullopt;
@@ -89,7 +89,7 @@ void SnowScene::runGust(double h) {
     }
     Powder& bed = it->second;
     gust.age += h;
-    const int puffs = options_.wind >= strongWind ? 4 : 2;
+    const int puffs = options_.wind >= Gusts::strongWind ? 4 : 2;
     const int due = static_cast<int>(
         std::min<long long>(puffs, clampToInteger(gust.age / (PowderGust::duration / puffs), 0, puffs) + 1));
     for (int k = gust.released; k < due; ++k) {
@@ -97,7 +97,7 @@ void SnowScene::runGust(double h) {
         const int i = bed.index(x);
         if (!bed.hasCell(i)) continue;
         const double depth = bed.levels[i];
-        if (!isOpenCell(bed, i) || !(depth >= gustPuffDepth) || powderSpills_.size() >= spillLimit) continue;
+        if (!isOpenCell(bed, i) || !(depth >= Gusts::puffDepth) || powderSpills_.size() >= spillLimit) continue;
         const double drift = 0.82 * windVelocity();
         double taken = 0;
         for (int j = i - 1; j <= i + 1; ++j) {
@@ -135,14 +135,14 @@ void SnowScene::slideStage(double h, bool allowsPowderSlides) {
 }
 
 void SnowScene::startPowderSlide() {
-    nextSlideSearch_ = time_ + slideSearchPeriod;
+    nextSlideSearch_ = time_ + Slides::searchPeriod;
 
     std::vector<Powder*> candidates;
     for (const Ledge& ledge : ledges_) {
         auto it = powder_.find(ledge.id);
         if (it == powder_.end()) continue;
         Powder& bed = it->second;
-        if (bed.ledge.visible.empty() || !(time_ >= bed.nextSlideAt) || !(time_ - bed.lastMovedAt >= slideCalm))
+        if (bed.ledge.visible.empty() || !(time_ >= bed.nextSlideAt) || !(time_ - bed.lastMovedAt >= Slides::calm))
             continue;
         if (powderGust_ && powderGust_->ledgeID == ledge.id) continue;
         candidates.push_back(&bed);
@@ -224,7 +224,7 @@ void SnowScene::runSlide(double h) {
     const int d = slide.destination;
     bed.levels[d] += std::max(0.0, std::min(0.32 * taken, Powder::capacity(d) + 1.4 - bed.levels[d]));
 
-    const auto marks = [](double a) { return clampToInteger(a / slideSprayInterval, 0, 1'000'000); };
+    const auto marks = [](double a) { return clampToInteger(a / Slides::sprayInterval, 0, 1'000'000); };
     if (marks(age) < marks(std::min(nextAge, PowderSlide::duration))) {
         SprayPuff puff = spray;
         puff.drift = 1.6 * (xd - xs);

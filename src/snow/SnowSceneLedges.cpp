@@ -50,14 +50,14 @@ void SnowScene::setDisplays(const std::vector<Rect>& list) {
 void SnowScene::resetAmbientTargets() {
     double total = 0;
     for (const Rect& d : displays_) total += d.width() * d.height();
-    const double density =
-        std::min((340 * std::pow(options_.intensity, 1.36) + 27) / 1'000'000, ambientCap / std::max(total, 1.0));
+    const double density = std::min((340 * std::pow(options_.intensity, 1.36) + 27) / 1'000'000,
+                                    Flakes::ambientCap / std::max(total, 1.0));
     const bool falling = options_.fallingSnow || options_.accumulation;
     ambientTargets_.assign(displays_.size(), 0);
     if (falling) {
         for (std::size_t i = 0; i < displays_.size(); ++i) {
             const double area = displays_[i].width() * displays_[i].height();
-            ambientTargets_[i] = static_cast<int>(clampToInteger(area * density, 0, ambientCap));
+            ambientTargets_[i] = static_cast<int>(clampToInteger(area * density, 0, Flakes::ambientCap));
         }
     }
 
@@ -80,8 +80,8 @@ void SnowScene::spawn(int display, bool scattered) {
     const double depth = std::pow(random_.uniform(0, 1), 1.55);
     bool fromSide = false;
     if (!scattered) fromSide = 0.77 * options_.wind > random_.uniform(0, 1);
-    const double x = fromSide ? r.minX() - entryInset : random_.uniform(r.minX(), r.maxX());
-    const double y = (scattered || fromSide) ? random_.uniform(r.minY(), r.maxY()) : r.minY() - entryInset;
+    const double x = fromSide ? r.minX() - Flakes::entryInset : random_.uniform(r.minX(), r.maxX());
+    const double y = (scattered || fromSide) ? random_.uniform(r.minY(), r.maxY()) : r.minY() - Flakes::entryInset;
     const double jitter = random_.uniform(0, 13);
     const double angle = random_.uniform(0, 6.28);
     const double phase = random_.uniform(0, 6.28);
@@ -95,13 +95,13 @@ void SnowScene::spawn(int display, bool scattered) {
     f.angle = angle;
     f.phase = phase;
     f.display = display;
-    f.settles = settle < settlingShare;
+    f.settles = settle < Flakes::settlingShare;
     flakes_.push_back(f);
 }
 
 bool SnowScene::isOpenCell(const Powder& bed, int index) const {
     const Point p{bed.x(index), bed.ledge.frame.minY() - 1};
-    if (!bed.ledge.exposes(p, openCellMargin)) return false;
+    if (!bed.ledge.exposes(p, LedgeUpdates::openCellMargin)) return false;
     return std::any_of(displays_.begin(), displays_.end(), [&](const Rect& d) { return d.contains(p); });
 }
 
@@ -150,7 +150,7 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
     if (powderSlide_ && !ids.contains(powderSlide_->ledgeID)) powderSlide_ = std::nullopt;
 
     double interval = sampleInterval;
-    if (!(interval >= sampleIntervalFloor)) interval = sampleIntervalFloor;  // NaN too
+    if (!(interval >= LedgeUpdates::sampleIntervalFloor)) interval = LedgeUpdates::sampleIntervalFloor;  // NaN too
 
     for (const Ledge& ledge : ledges_) {
         Powder& bed = powder_.try_emplace(ledge.id, ledge).first->second;
@@ -169,8 +169,8 @@ void SnowScene::setLedges(const std::vector<Ledge>& newLedges, double sampleInte
             const double dy = ledge.frame.minY() - old.minY();
             const double distance = std::hypot(dx, dy);
             const double speed = distance / interval;
-            if (time_ - bed.lastMovedAt > staleMove) bed.resetDragShedding();  // a new move begins
-            if (allowsDecorativeMotion_ && speed >= sheddingSpeed && !isRollingOn(ledge.id)) {
+            if (time_ - bed.lastMovedAt > Shedding::staleMove) bed.resetDragShedding();  // a new move begins
+            if (allowsDecorativeMotion_ && speed >= Shedding::speed && !isRollingOn(ledge.id)) {
                 shedding = true;
                 if (bed.dragBaselineMass == 0) {
                     double mass = 0;

@@ -8,45 +8,6 @@ namespace quill {
 
 namespace {
 
-// Rolling.
-constexpr double startRadius = 4.5;
-constexpr double largestRadius = 18;
-constexpr double rollStartMargin = 5;
-constexpr double rollStartDepth = 0.7;
-constexpr double rollingBand = 25;
-constexpr double longestTravel = 120;
-constexpr double gatherStep = 5;
-constexpr double growthPerSnow = 1.18;
-constexpr double rollSprayGathered = 0.15;
-constexpr double rollSprayInterval = 0.055;
-constexpr double rollSprayMargin = 4;
-constexpr double rollSprayDrift = 15;
-// A ball taken off a stack has already rolled past the minimum roll.
-constexpr double pickedDistance = 8;
-// Pointer velocity.
-constexpr double shortestSample = 1.0 / 240;
-constexpr double longestSample = 0.12;
-constexpr double fastestPointer = 1100;
-// Release.
-constexpr double minimumRoll = 6;
-constexpr double minimumRadius = 5.2;
-constexpr double stackingRatio = 0.86;
-constexpr double stackingReachX = 9;
-constexpr double stackingReachY = 34;
-constexpr double throwSpeed = 180;
-constexpr double thrownLifetime = 1.35;
-constexpr int fallingBallLimit = 16;
-constexpr double setDownReach = 30;
-constexpr double setDownMargin = 3;
-constexpr double snowmanReach = 40;
-// Pickup areas.
-constexpr double pickupMargin = 3;
-constexpr double snowmanPickupWidth = 6;
-constexpr double snowmanPickupHeadroom = 18;
-constexpr double ballPickupReach = 4;
-// The sample snowman of the studio.
-constexpr double previewPlace = 0.7;
-
 double bottomRadius(const SnowStack& s) { return s.sizes.empty() ? 0 : s.sizes.front(); }
 
 }  // namespace
@@ -67,17 +28,17 @@ std::optional<SnowStack> SnowScene::pickupStack(Point p) const {
         if (s->sizes.empty()) continue;
         const double top = s->sizes.back();
         const Ledge& ledge = bed->second.ledge;
-        if (!ledge.contains(base.x, top + pickupMargin)) continue;
+        if (!ledge.contains(base.x, top + Play::pickupMargin)) continue;
         if (!(p.y < ledge.frame.minY())) continue;
         const double height = s->height();
         if (s->complete()) {
-            const double half = bottomRadius(*s) + snowmanPickupWidth;
-            const Rect area{base.x - half, base.y - height - snowmanPickupHeadroom, 2 * half,
-                            height + snowmanPickupHeadroom};
+            const double half = bottomRadius(*s) + Play::snowmanPickupWidth;
+            const Rect area{base.x - half, base.y - height - Play::snowmanPickupHeadroom, 2 * half,
+                            height + Play::snowmanPickupHeadroom};
             if (area.contains(p)) return *s;
         } else {
-            const Point centre{base.x, base.y - height + stackingRatio * top};
-            if (std::hypot(p.x - centre.x, p.y - centre.y) <= top + ballPickupReach) return *s;
+            const Point centre{base.x, base.y - height + Play::stackingRatio * top};
+            if (std::hypot(p.x - centre.x, p.y - centre.y) <= top + Play::ballPickupReach) return *s;
         }
     }
     return std::nullopt;
@@ -88,11 +49,11 @@ void SnowScene::beginRoll(LedgeID ledge, Point p) {
     const auto it = powder_.find(ledge);
     if (it == powder_.end()) return;
     const Powder& bed = it->second;
-    if (!bed.ledge.contains(p.x, rollStartMargin)) return;
-    if (!(bed.sample(p.x) >= rollStartDepth)) return;
+    if (!bed.ledge.contains(p.x, Play::rollStartMargin)) return;
+    if (!(bed.sample(p.x) >= Play::rollStartDepth)) return;
     SnowDrag d;
     d.position = p;
-    d.radius = startRadius;
+    d.radius = Play::startRadius;
     d.source = ledge;
     d.previousX = p.x;
     d.rolling = true;
@@ -107,7 +68,7 @@ void SnowScene::beginPickup(int stackID, Point p) {
     SnowDrag d;
     d.position = p;
     d.previousX = p.x;
-    d.distance = pickedDistance;
+    d.distance = Play::pickedDistance;
     d.rolling = false;
     d.sampleTime = time_;
     if (it->complete()) {
@@ -135,42 +96,42 @@ void SnowScene::moveDrag(Point p) {
 
     if (dist > 0.1) {
         const double dt = now - d.sampleTime;
-        if (dt >= shortestSample && dt <= longestSample) {
+        if (dt >= Play::shortestSample && dt <= Play::longestSample) {
             const double speed = dist / dt;
             // A jump beyond the range of doubles is no velocity sample.
             if (std::isfinite(speed)) {
-                const double f = speed >= 1 ? std::min(fastestPointer / speed, 1.0) : 1;
+                const double f = speed >= 1 ? std::min(Play::fastestPointer / speed, 1.0) : 1;
                 d.velocity = {delta.x / dt * f, delta.y / dt * f};
                 d.lastMotionAt = now;
             }
-        } else if (dt > longestSample) {
+        } else if (dt > Play::longestSample) {
             d.velocity = {0, 0};
         }
     }
 
     auto bed = d.source ? powder_.find(*d.source) : powder_.end();
-    if (bed != powder_.end() && std::abs(p.y - bed->second.ledge.frame.minY()) < rollingBand) {
+    if (bed != powder_.end() && std::abs(p.y - bed->second.ledge.frame.minY()) < Play::rollingBand) {
         Powder& b = bed->second;
         const double r0 = d.radius;
         const double dx = p.x - d.previousX;
-        const double travel = std::min(std::abs(dx), longestTravel);
+        const double travel = std::min(std::abs(dx), Play::longestTravel);
         double gathered = 0;
-        if (travel > 0 && d.radius < largestRadius) {
-            const int n = std::max(1, static_cast<int>(std::ceil(travel / gatherStep)));
+        if (travel > 0 && d.radius < Play::largestRadius) {
+            const int n = std::max(1, static_cast<int>(std::ceil(travel / Play::gatherStep)));
             const double len = travel / n;
             for (int i = 1; i <= n; ++i) {
                 const double x = d.previousX + i * dx / n;
                 if (!b.ledge.contains(x, 0)) continue;
                 const double g = b.gather(x, len);
                 gathered += g;
-                d.radius = std::min(d.radius + growthPerSnow * g, largestRadius);
+                d.radius = std::min(d.radius + Play::growthPerSnow * g, Play::largestRadius);
                 d.distance += len;
             }
         }
-        if (gathered > rollSprayGathered && now - lastRollSpray_ >= rollSprayInterval &&
-            b.ledge.contains(p.x, rollSprayMargin) && allowsDecorativeMotion_) {
+        if (gathered > Play::rollSprayGathered && now - lastRollSpray_ >= Play::rollSprayInterval &&
+            b.ledge.contains(p.x, Play::rollSprayMargin) && allowsDecorativeMotion_) {
             lastRollSpray_ = now;
-            const double drift = d.previousX <= p.x ? rollSprayDrift : -rollSprayDrift;
+            const double drift = d.previousX <= p.x ? Play::rollSprayDrift : -Play::rollSprayDrift;
             const double top = b.ledge.frame.minY();
             for (double side : {-1.0, 1.0}) {
                 sprayPuff({p.x + 0.65 * d.radius * side, top - 2}, {2, 0.65, 1.5, -29, -9, drift * side});
@@ -206,14 +167,14 @@ void SnowScene::finishDrag(Point p) {
         const Point b{p.x + d.stackOffset.x, p.y + d.stackOffset.y};
         const Ledge* target = nullptr;
         for (const Ledge& l : ledges_) {
-            if (!l.contains(b.x, r + setDownMargin)) continue;
+            if (!l.contains(b.x, r + Play::setDownMargin)) continue;
             const double gap = std::abs(l.frame.minY() - b.y);
-            if (!(gap <= snowmanReach)) continue;
+            if (!(gap <= Play::snowmanReach)) continue;
             if (!target || gap < std::abs(target->frame.minY() - b.y)) target = &l;
         }
         const bool crowded = target && std::any_of(stacks_.begin(), stacks_.end(), [&](const SnowStack& s) {
                                  return s.ledge == target->id && std::abs(target->frame.minX() + s.x - b.x) <
-                                                                     bottomRadius(s) + r + setDownMargin;
+                                                                     bottomRadius(s) + r + Play::setDownMargin;
                              });
         if (!target || crowded) {
             putBack(snowman);
@@ -228,8 +189,8 @@ void SnowScene::finishDrag(Point p) {
     }
 
     // A press that did not really roll makes nothing.
-    if (d.distance < minimumRoll || d.radius < minimumRadius) return;
-    const Point v = time_ - d.lastMotionAt <= longestSample ? d.velocity : Point{0, 0};
+    if (d.distance < Play::minimumRoll || d.radius < Play::minimumRadius) return;
+    const Point v = time_ - d.lastMotionAt <= Play::longestSample ? d.velocity : Point{0, 0};
 
     if (!d.rolling) {
         if (const auto hit = snowmanHit(p, p, d.radius)) {
@@ -247,12 +208,13 @@ void SnowScene::finishDrag(Point p) {
         const std::optional<Point> base = stackBase(s);
         if (!base) continue;
         const double top = s.sizes.back();
-        if (!(d.radius <= stackingRatio * top)) continue;
+        if (!(d.radius <= Play::stackingRatio * top)) continue;
         const bool seen = std::any_of(ledges_.begin(), ledges_.end(),
                                       [&](const Ledge& l) { return l.id == s.ledge && l.contains(base->x, 4); });
         if (!seen) continue;
         const double gap = std::abs(base->x - p.x);
-        if (!(gap <= top + stackingReachX) || !(std::abs(base->y - s.height() - p.y) <= stackingReachY)) continue;
+        if (!(gap <= top + Play::stackingReachX) || !(std::abs(base->y - s.height() - p.y) <= Play::stackingReachY))
+            continue;
         if (receiver < 0 || gap < receiverGap) {
             receiver = static_cast<int>(i);
             receiverGap = gap;
@@ -266,13 +228,13 @@ void SnowScene::finishDrag(Point p) {
         return;
     }
 
-    if (!d.rolling && std::hypot(v.x, v.y) >= throwSpeed && fallingBalls_.size() < fallingBallLimit) {
+    if (!d.rolling && std::hypot(v.x, v.y) >= Play::throwSpeed && fallingBalls_.size() < Play::fallingBallLimit) {
         FallingBall ball;
         ball.position = p;
         ball.radius = d.radius;
         ball.speed = v.y;
         ball.velocityX = v.x;
-        ball.lifetime = thrownLifetime;
+        ball.lifetime = Play::thrownLifetime;
         ball.canHitSnowmen = true;
         fallingBalls_.push_back(ball);
         return;
@@ -282,9 +244,9 @@ void SnowScene::finishDrag(Point p) {
     const Ledge* target = nullptr;
     if (stacks_.size() < static_cast<std::size_t>(stackLimit)) {
         for (const Ledge& l : ledges_) {
-            if (!l.contains(p.x, d.radius + setDownMargin)) continue;
+            if (!l.contains(p.x, d.radius + Play::setDownMargin)) continue;
             const double gap = std::abs(l.frame.minY() - p.y);
-            if (!(gap <= setDownReach)) continue;
+            if (!(gap <= Play::setDownReach)) continue;
             if (!target || gap < std::abs(target->frame.minY() - p.y)) target = &l;
         }
     }
@@ -305,7 +267,7 @@ void SnowScene::finishDrag(Point p) {
     }
 
     // Dropped: it falls and bursts.
-    if (fallingBalls_.size() < fallingBallLimit) {
+    if (fallingBalls_.size() < Play::fallingBallLimit) {
         FallingBall ball;
         ball.position = p;
         ball.radius = d.radius;
@@ -338,7 +300,7 @@ void SnowScene::addPreviewSnowman(const SnowmanStyle& style) {
     SnowStack s;
     s.id = nextID_++;
     s.ledge = ledges_.front().id;
-    s.x = previewPlace * ledges_.front().frame.width();
+    s.x = Play::previewPlace * ledges_.front().frame.width();
     s.sizes = {15, 11, 8};
     s.settledAt = time_;
     s.style = style;

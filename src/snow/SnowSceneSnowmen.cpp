@@ -5,31 +5,12 @@
 
 namespace quill {
 
-namespace {
-
-constexpr double visibleMargin = 4;
-// A melted snowman keeps 46 % of its width and 6 % of its height.
-constexpr double meltNarrowing = 0.54;
-constexpr double meltLowering = 0.94;
-constexpr double tallWidth = 0.92;
-constexpr double tallHeight = 1.1;
-constexpr double ballSpacing = 1.86;
-constexpr double ballLean = 0.25;
-constexpr double meltedSnow = 1.15;
-constexpr double meltedOverfill = 0.8;
-constexpr double smallestStep = 0.000001;
-constexpr double contactInset = 0.999;
-constexpr int fragmentLimit = 72;
-constexpr int fragmentsPerBall = 4;
-
-}  // namespace
-
 std::optional<Point> SnowScene::visibleSnowmanBase(const SnowStack& stack, bool unoccluded) const {
     const auto it = powder_.find(stack.ledge);
     if (it == powder_.end()) return std::nullopt;
     const Point base = *stackBase(stack);
     const Ledge& ledge = it->second.ledge;
-    if (!ledge.contains(base.x, visibleMargin)) return std::nullopt;
+    if (!ledge.contains(base.x, Snowmen::visibleMargin)) return std::nullopt;
     if (std::none_of(displays_.begin(), displays_.end(), [&](const Rect& d) { return d.contains(base); }))
         return std::nullopt;
     if (unoccluded &&
@@ -40,18 +21,19 @@ std::optional<Point> SnowScene::visibleSnowmanBase(const SnowStack& stack, bool 
 
 std::vector<SnowScene::SnowmanSegment> SnowScene::snowmanSegments(const SnowStack& s, Point b) {
     const bool tall = s.style.body == SnowmanStyle::Body::tall;
-    const double wBody = tall ? tallWidth : 1;
-    const double hBody = tall ? tallHeight : 1;
+    const double wBody = tall ? Snowmen::tallWidth : 1;
+    const double hBody = tall ? Snowmen::tallHeight : 1;
     const double m = s.meltProgress();
-    const double sx = wBody * (1 - meltNarrowing * m);
-    const double sy = hBody * (1 - meltLowering * m);
+    const double sx = wBody * (1 - Snowmen::meltNarrowing * m);
+    const double sy = hBody * (1 - Snowmen::meltLowering * m);
     std::vector<SnowmanSegment> segments;
     segments.reserve(s.sizes.size());
     double below = 0;
     for (std::size_t i = 0; i < s.sizes.size(); ++i) {
         const double r = s.sizes[i];
-        segments.push_back({{b.x + ballLean * static_cast<double>(i) * sx, b.y - sy * (below + r)}, {r * sx, r * sy}});
-        below += ballSpacing * r;
+        segments.push_back(
+            {{b.x + Snowmen::ballLean * static_cast<double>(i) * sx, b.y - sy * (below + r)}, {r * sx, r * sy}});
+        below += Snowmen::ballSpacing * r;
     }
     return segments;
 }
@@ -62,7 +44,8 @@ void SnowScene::advanceSnowmen(double dt) {
         const std::optional<Point> base = visibleSnowmanBase(s, true);
         if (!base) continue;  // hidden snowmen keep their age
         s.visibleAge += dt;
-        if (s.visibleAge >= SnowStack::meltEnd) powder_.at(s.ledge).add(base->x, meltedSnow, meltedOverfill);
+        if (s.visibleAge >= SnowStack::meltEnd)
+            powder_.at(s.ledge).add(base->x, Snowmen::meltedSnow, Snowmen::meltedOverfill);
     }
     std::erase_if(stacks_, [](const SnowStack& s) { return s.complete() && s.visibleAge >= SnowStack::meltEnd; });
 }
@@ -89,7 +72,7 @@ std::optional<SnowScene::SnowmanHit> SnowScene::snowmanHit(Point a, Point e, dou
             if (!(z <= 0)) {
                 const Point d{delta.x / grown.x, delta.y / grown.y};
                 const double qa = d.x * d.x + d.y * d.y;
-                if (!(qa > smallestStep)) continue;
+                if (!(qa > Snowmen::smallestStep)) continue;
                 const double qb = 2 * (y.x * d.x + y.y * d.y);
                 const double disc = qb * qb - 4 * qa * z;
                 if (!(disc >= 0)) continue;
@@ -101,7 +84,7 @@ std::optional<SnowScene::SnowmanHit> SnowScene::snowmanHit(Point a, Point e, dou
             const double kx = rel.x / size.width;
             const double ky = rel.y / size.height;
             const double k = std::sqrt(kx * kx + ky * ky);
-            const double pull = k > 1 ? contactInset / k : 1;
+            const double pull = k > 1 ? Snowmen::contactInset / k : 1;
             const Point point{c.x + rel.x * pull, c.y + rel.y * pull};
             // A ball cannot hit the part of a snowman hidden behind a window.
             if (std::none_of(displays_.begin(), displays_.end(), [&](const Rect& r) { return r.contains(point); }))
@@ -127,8 +110,8 @@ void SnowScene::breakSnowman(int index, Point impact, Point velocity) {
     sprayPuff(impact, {28, 0.9, 2.4, -80, -16, 0.12 * velocity.x});
     for (const SnowmanSegment& seg : snowmanSegments(snowman, *base)) {
         const double rmin = std::min(seg.size.height, seg.size.width);
-        for (int k = 0; k < fragmentsPerBall; ++k) {
-            if (snowmanFragments_.size() >= static_cast<std::size_t>(fragmentLimit)) continue;
+        for (int k = 0; k < Snowmen::fragmentsPerBall; ++k) {
+            if (snowmanFragments_.size() >= static_cast<std::size_t>(Snowmen::fragmentLimit)) continue;
             const double ox = random_.uniform(-0.4, 0.4);
             const double oy = random_.uniform(-0.35, 0.35);
             const double fx = random_.uniform(-110, 110);

@@ -4,16 +4,6 @@
 
 namespace quill {
 
-namespace {
-
-// Of a landing clump's snow a third at most reaches the bed: half of that on the cell hit, a
-// quarter on each neighbour.
-constexpr double landingShare = 1.0 / 3;
-constexpr double centreWeight = 0.5;
-constexpr double neighbourWeight = 0.25;
-
-}  // namespace
-
 void SnowScene::advanceSpills(double h) {
     for (PowderSpill& spill : powderSpills_) {
         if (spill.impact) {
@@ -67,10 +57,10 @@ void SnowScene::advanceSpills(double h) {
 
         Powder& bed = powder_.at(best->id);
         const int c = bed.index(crossing.x);
-        const double share = spill.mass * landingShare;
+        const double share = spill.mass * Spills::landingShare;
         for (int j = c - 1; j <= c + 1; ++j) {
             if (!bed.hasCell(j) || !isOpenCell(bed, j)) continue;
-            const double w = j == c ? centreWeight : neighbourWeight;
+            const double w = j == c ? Spills::centreWeight : Spills::neighbourWeight;
             bed.levels[j] += std::min(w * share, std::max(Powder::capacity(j) - bed.levels[j], 0.0));
         }
         if (spill.dragged) {

@@ -13,13 +13,13 @@ constexpr double spinRate(double depth) { return 0.35 + 0.85 * depth; }
 
 int SnowScene::subStepCount(double dt) {
     if (!(dt > 0)) return 0;  // NaN too
-    dt = std::min(dt, longestFrame);
-    return static_cast<int>(clampToInteger(std::ceil(subStepsPerSecond * dt), 1, 3));
+    dt = std::min(dt, Step::longestFrame);
+    return static_cast<int>(clampToInteger(std::ceil(Step::subStepsPerSecond * dt), 1, 3));
 }
 
 void SnowScene::advance(double dt, bool allowsPowderSlides) {
     if (!(dt > 0)) return;  // NaN too
-    dt = std::min(dt, longestFrame);
+    dt = std::min(dt, Step::longestFrame);
     if (displays_.empty()) return;
     const int n = subStepCount(dt);
     const double h = dt / n;
@@ -67,7 +67,7 @@ void SnowScene::advanceStep(double h, bool allowsPowderSlides) {
 
 void SnowScene::settlePowder(double h) {
     meltElapsed_ += h;
-    if (!(meltElapsed_ >= settlingPeriod)) return;
+    if (!(meltElapsed_ >= Step::settlingPeriod)) return;
     const double deposition = 0.27 + 0.75 * options_.intensity;
     for (auto& [id, bed] : powder_) {
         // Fresh snow never grows under a snowball being rolled.
@@ -81,7 +81,7 @@ void SnowScene::advanceFallingBalls(double h) {
     std::vector<FallingBall> next;
     next.reserve(fallingBalls_.size());
     for (FallingBall ball : fallingBalls_) {
-        ball.speed += ballGravity * h;
+        ball.speed += Play::ballGravity * h;
         ball.age += h;
         const Point old = ball.position;
         ball.position = {ball.position.x + ball.velocityX * h, ball.position.y + ball.speed * h};
@@ -111,10 +111,10 @@ void SnowScene::advanceFragments(double h) {
     for (SnowmanFragment f : snowmanFragments_) {
         const double age = f.age + h;
         if (age >= f.lifetime) continue;
-        f.velocity.y += fragmentGravity * h;
+        f.velocity.y += Play::fragmentGravity * h;
         f.position = {f.position.x + f.velocity.x * h, f.position.y + f.velocity.y * h};
         f.angle += f.spin * h;
-        if (f.age < fragmentPuffAge && fragmentPuffAge <= age && allowsDecorativeMotion_) {
+        if (f.age < Play::fragmentPuffAge && Play::fragmentPuffAge <= age && allowsDecorativeMotion_) {
             SprayPuff puff = shardPuff;
             puff.drift = 0.3 * f.velocity.x;
             sprayPuff(f.position, puff);
@@ -128,7 +128,7 @@ void SnowScene::advanceFragments(double h) {
 void SnowScene::shedBetweenSamples() {
     for (auto& [id, bed] : powder_) {
         if (!(bed.dragBaselineMass > 0)) continue;
-        if (time_ - bed.lastMovedAt <= sheddingWindow) {
+        if (time_ - bed.lastMovedAt <= Shedding::window) {
             flushDragPowder(bed);
             continue;
         }
@@ -168,7 +168,7 @@ void SnowScene::advanceFlakes(double h) {
     std::vector<Rect> ambientBounds;
     std::vector<Rect> sprayBounds;
     for (const Rect& d : displays_) {
-        ambientBounds.push_back(d.insetBy(-ambientMargin, -ambientMargin));
+        ambientBounds.push_back(d.insetBy(-Flakes::ambientMargin, -Flakes::ambientMargin));
         sprayBounds.push_back(d.insetBy(-38, -30));
     }
     const bool landing = options_.accumulation;
@@ -180,7 +180,7 @@ void SnowScene::advanceFlakes(double h) {
         if (f.isSpray()) {
             f.lifetime -= h;
             if (f.lifetime <= 0) continue;
-            f.speed += sprayGravity * h;
+            f.speed += Flakes::sprayGravity * h;
             f.vx *= sprayDecay;
             f.p = {f.p.x + f.vx * h, f.p.y + f.speed * h};
             f.angle += spinRate(f.depth) * h;

@@ -186,7 +186,7 @@ TEST_F(DecorationOverlayInputTest, DoubleClickShakesASnowGlobe) {
     panelOf(tree)->handlers.activated();
     EXPECT_EQ(decorations().globeTime(globe), 0);
     panelOf(globe)->handlers.activated();
-    EXPECT_EQ(decorations().globeTime(globe), DecorationScene::globeShake);
+    EXPECT_EQ(decorations().globeTime(globe), DecorationScene::Globes::shake);
 }
 
 TEST_F(DecorationOverlayInputTest, Keys) {
@@ -265,7 +265,7 @@ TEST_F(DecorationOverlayInputTest, ContextMenus) {
     EXPECT_EQ(stored()[0], item(tree));
 
     choose(globe, "Shake Snow Globe");
-    EXPECT_EQ(decorations().globeTime(globe), DecorationScene::globeShake);
+    EXPECT_EQ(decorations().globeTime(globe), DecorationScene::Globes::shake);
 
     choose(bauble, "Duplicate");
     EXPECT_EQ(decorations().items().size(), 5u);

@@ -166,7 +166,7 @@ TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChang
     // A stall at the drifting rate is not made up.
     const double sceneTime = overlay->scene().time();
     frame(0.5);
-    EXPECT_NEAR(overlay->scene().time() - sceneTime, SnowScene::longestFrame, 1e-9);
+    EXPECT_NEAR(overlay->scene().time() - sceneTime, SnowScene::Step::longestFrame, 1e-9);
 }
 
 // The rate each kind of frame asks for, and a press that raises it before the next frame.

@@ -162,7 +162,7 @@ TEST(SnowSceneChristmasLongRun, BookingsNeverLeakSlots) {
         const double dt = chance(0.9) ? 1.0 / 60 : std::uniform_real_distribution<double>(0.001, 0.3)(rng);
         scene.advance(dt);
         if (!scene.displays().empty())
-            simulated += std::min(dt, SnowScene::longestFrame);
+            simulated += std::min(dt, SnowScene::Step::longestFrame);
         else
             simulated += 0.05;  // a world without displays stands still; the run still ends
         const int lightsAfter =

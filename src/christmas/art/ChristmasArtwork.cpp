@@ -31,12 +31,12 @@ constexpr int bulbPhases = 8;
 // Reaches past the outer glow from any place within the bulb's own pixel.
 constexpr int bulbReach = 18;
 
-// The coverage of a thrown bulb's ovals for each place of its point within a pixel, recorded once a
-// thread: the same few ovals land on every bulb of every string, so each is blended from its
+// The coverage of a thrown bulb's ovals for each place of its point within a pixel, recorded once:
+// the same few ovals land on every bulb of every string, so each is blended from its
 // coverage instead of being worked out again.
 const CoverageMask& thrownBulbCoverage(std::size_t oval, int phaseX, int phaseY) {
     constexpr std::size_t perOval = bulbPhases * bulbPhases;
-    thread_local std::array<std::optional<CoverageMask>, std::tuple_size_v<decltype(thrownBulbShape)> * perOval> masks;
+    static std::array<std::optional<CoverageMask>, std::tuple_size_v<decltype(thrownBulbShape)> * perOval> masks;
     std::optional<CoverageMask>& mask = masks[oval * perOval + static_cast<std::size_t>(phaseY * bulbPhases + phaseX)];
     if (!mask) {
         const Rect r = offset(thrownBulbShape[oval], {double(phaseX) / bulbPhases, double(phaseY) / bulbPhases});
@@ -212,10 +212,10 @@ void drawStill(Still still, GraphicsContext& context) {
 // A still part's place within a pixel is kept to this fraction of a pixel.
 constexpr int stillPhases = 4;
 
-// Each still part drawn once a thread for each place within a pixel: a dozen shapes through the
+// Each still part drawn once for each place within a pixel: a dozen shapes through the
 // painter cost far more than copying their pixels.
 const QImage& keptStill(Still still, int phaseX, int phaseY) {
-    thread_local std::array<QImage, stillCount * stillPhases * stillPhases> pictures;
+    static std::array<QImage, stillCount * stillPhases * stillPhases> pictures;
     QImage& picture =
         pictures[static_cast<std::size_t>((static_cast<int>(still) * stillPhases + phaseY) * stillPhases + phaseX)];
     if (picture.isNull()) {

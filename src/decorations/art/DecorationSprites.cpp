@@ -2,9 +2,9 @@
 
 #include <QImageReader>
 #include <QString>
-#include <cmath>
 #include <system_error>
 
+#include "platform/core/DevicePixels.h"
 #include "platform/core/ExecutableFolder.h"
 
 namespace quill::DecorationSprites {
@@ -55,18 +55,16 @@ void Table::set(DecorationKind kind, QImage image) { images_[indexOf(kind)] = st
 Table cut(const QImage& sheet) {
     Table table;
     if (sheet.isNull() || sheet.width() <= 0 || sheet.height() <= 0) return table;
-    const double f = sheet.width() / layoutWidth;
+    // Layout units per sheet pixel.
+    const double divisor = layoutWidth / sheet.width();
     for (const Cell& cell : cells()) {
-        // The smallest whole-pixel rectangle holding the scaled cell.
-        const double x0 = std::floor(cell.pixels.minX() * f);
-        const double y0 = std::floor(cell.pixels.minY() * f);
-        const double x1 = std::ceil(cell.pixels.maxX() * f);
-        const double y1 = std::ceil(cell.pixels.maxY() * f);
+        const PixelRect p = pixelsCovering(cell.pixels, divisor);
         // A sheet too short for a cell would leave a sliver stretched over the whole box: the
         // vector shape looks better than that.
-        if (!(x0 >= 0 && y0 >= 0 && x1 <= sheet.width() && y1 <= sheet.height() && x1 > x0 && y1 > y0)) continue;
-        QImage crop = sheet.copy(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
-                                 static_cast<int>(y1 - y0));
+        if (p.isEmpty() || p.x < 0 || p.y < 0 || p.x + p.width > sheet.width() || p.y + p.height > sheet.height()) {
+            continue;
+        }
+        QImage crop = sheet.copy(p.x, p.y, p.width, p.height);
         if (!crop.isNull()) table.set(cell.kind, std::move(crop));
     }
     return table;

@@ -31,6 +31,10 @@ enum class ArcDirection { increasing, decreasing };
 // colours, radians, a global alpha that replaces the previous one, gradients that fill the clip,
 // upright smoothly scaled images and rounded rectangles whose radius never exceeds half a side.
 // User space has y growing downward. State is saved and restored only through StateGuard.
+//
+// Drawing runs on the main thread only. Whatever the drawing code keeps between calls (pictures
+// made once, coverage masks, scratch buffers) is a function-local static of the file that uses it:
+// one per process, never thread_local, read and written on the main thread alone.
 class GraphicsContext {
 public:
     static constexpr double defaultMiterLimit = 10;

@@ -148,9 +148,9 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     if (x0 >= x1 || y0 >= y1) return;
 
     // Kept between calls: beds are filled every frame.
-    thread_local std::vector<Box> holes;
-    thread_local std::vector<Strip> strips;
-    thread_local std::vector<Column> covers;
+    static std::vector<Box> holes;
+    static std::vector<Strip> strips;
+    static std::vector<Column> covers;
     holes.clear();
     for (const Rect& hole : clip.holes) {
         if (!hole.isFinite()) continue;
@@ -169,7 +169,7 @@ void fillHeightField(const PixelSurface& s, const HeightField& field, const Clip
     Column* const columnData = covers.data();
     // With a tile mask, only the columns of tiles marked somewhere in the rows drawn are worked out.
     const int maskTile = std::max(s.maskTile, 1);
-    thread_local std::vector<unsigned char> markedColumns;
+    static std::vector<unsigned char> markedColumns;
     if (s.mask) {
         const int first = x0 / maskTile, last = (x1 - 1) / maskTile;
         markedColumns.assign(static_cast<std::size_t>(last - first + 1), 0);

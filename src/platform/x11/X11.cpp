@@ -95,23 +95,4 @@ std::optional<std::vector<std::uint8_t>> xsettingsBytes() {
     return bytes;
 }
 
-void sendRootMessage(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1, std::uint32_t d2,
-                     std::uint32_t d3) {
-    xcb_connection_t* c = connection();
-    const std::uint32_t root = rootWindow();
-    if (!c || !root || !type) return;
-    xcb_client_message_event_t ev{};
-    ev.response_type = XCB_CLIENT_MESSAGE;
-    ev.format = 32;
-    ev.window = window;
-    ev.type = type;
-    ev.data.data32[0] = d0;
-    ev.data.data32[1] = d1;
-    ev.data.data32[2] = d2;
-    ev.data.data32[3] = d3;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
-}
-
 }  // namespace quill::x11

@@ -29,8 +29,4 @@ std::vector<std::uint8_t> propertyBytes(std::uint32_t window, std::uint32_t prop
 // The settings of the default screen's XSETTINGS manager as raw bytes; nothing without a manager.
 std::optional<std::vector<std::uint8_t>> xsettingsBytes();
 
-// Sends an EWMH client message to the root window about `window`.
-void sendRootMessage(std::uint32_t window, std::uint32_t type, std::uint32_t d0, std::uint32_t d1 = 0,
-                     std::uint32_t d2 = 0, std::uint32_t d3 = 0);
-
 }  // namespace quill::x11

@@ -146,4 +146,21 @@ void draw(const PowderSpill& spill, GraphicsContext& context) {
     }
 }
 
+Rect bounds(const PowderSpill& spill) {
+    const Point p = spill.position();
+    const double age = std::max(spill.age, 0.0);
+    const double spread = (120 * age + 85) * age + 5;
+    const double half = 1.15 * std::abs(spill.width) + 60 * age + 45;
+    const double up = 43 * age + 30 * age * age + spread / 2 + 62;
+    const double down = spread / 2 + 62;
+    Rect r{p.x - half, p.y - up, 2 * half, up + down};
+    if (spill.landingPoint && spill.landingAge < PowderSpill::splashDuration) {
+        PowderSpill burst = spill;
+        burst.impact = spill.landingPoint;
+        burst.age = spill.landingAge;
+        r = r.united(SnowArtwork::spillBounds(burst));
+    }
+    return r;
+}
+
 }  // namespace quill::PowderArtwork

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "platform/core/Geometry.h"
+
 namespace quill {
 
 class GraphicsContext;
@@ -21,6 +23,9 @@ const QImage& dragShade();
 
 // Draws a soft or dragged spill in flight; any other spill goes to SnowArtwork::drawSpill.
 void draw(const PowderSpill& spill, GraphicsContext& context);
+// Where `draw` may paint a soft or dragged spill: its clumps spread with age and drag energy, and
+// the burst where it touched down.
+Rect bounds(const PowderSpill& spill);
 
 }  // namespace PowderArtwork
 

@@ -99,14 +99,6 @@ Look& operator<<(Look& look, const SnowStack& s) {
     return look;
 }
 
-// How far a stack's picture reaches sideways from its ground point: the widest ball, the arms
-// and the scarf's blowing end.
-double stackHalfWidth(const SnowStack& s) {
-    double widest = 0;
-    for (double r : s.sizes) widest = std::max(widest, std::isfinite(r) ? r : 0.0);
-    return 3 * widest + 40;
-}
-
 // Whether a stack's picture changes with the clock alone: while it wobbles after settling, and a
 // snowman's scarf while the wind blows.
 bool stackMovesWithTime(const SnowStack& s, double time, double wind, bool animated) {
@@ -117,9 +109,7 @@ bool stackMovesWithTime(const SnowStack& s, double time, double wind, bool anima
 
 void addStack(Collector& out, const SnowStack& s, Point base, const Rect* clip, std::span<const Rect> occluders,
               double time, double wind, bool animated, std::uint64_t kind) {
-    const double height = SnowArtwork::stackPictureHeight(s);
-    const double half = stackHalfWidth(s);
-    Rect picture{base.x - half, base.y - height - 10, 2 * half, height + 16};
+    Rect picture = SnowArtwork::stackBounds(s, base);
     Look look(kind);
     look << base << s << animated << wind;
     if (stackMovesWithTime(s, time, wind, animated)) look << time;
@@ -133,35 +123,6 @@ void addStack(Collector& out, const SnowStack& s, Point base, const Rect* clip, 
         for (const Rect& o : occluders) look << o;
     }
     out.add(picture, 0, look.value(), true);
-}
-
-// The eleven puffs of a falling or bursting spill stay within this of its position.
-Rect puffBounds(const PowderSpill& spill) {
-    const Point p = spill.position();
-    const double half = 1.15 * std::abs(spill.width) + 20;
-    return {p.x - half, p.y - 42, 2 * half, 56};
-}
-
-Rect spillBounds(const PowderSpill& spill) {
-    if (!((spill.dragged || spill.softPowder) && !spill.impact)) return puffBounds(spill);
-    // Stamped clumps and grains spread with age and drag energy.
-    const Point p = spill.position();
-    const double age = std::max(spill.age, 0.0);
-    const double spread = (120 * age + 85) * age + 5;
-    const double half = 1.15 * std::abs(spill.width) + 60 * age + 45;
-    const double up = 43 * age + 30 * age * age + spread / 2 + 62;
-    const double down = spread / 2 + 62;
-    Rect r{p.x - half, p.y - up, 2 * half, up + down};
-    if (spill.landingPoint && spill.landingAge < PowderSpill::splashDuration) {
-        PowderSpill burst = spill;
-        burst.impact = spill.landingPoint;
-        burst.age = spill.landingAge;
-        const Rect b = puffBounds(burst);
-        const double x0 = std::min(r.minX(), b.minX());
-        const double y0 = std::min(r.minY(), b.minY());
-        r = {x0, y0, std::max(r.maxX(), b.maxX()) - x0, std::max(r.maxY(), b.maxY()) - y0};
-    }
-    return r;
 }
 
 void addDecorationLook(Look& look, const DecorationItem& item) {
@@ -199,13 +160,9 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         const auto& gust = scene.powderGust();
         for (const auto& [id, bed] : scene.powder()) {
             const Ledge ledge = scene.presentedLedge(bed.ledge);
-            const Rect reach = ledge.frame.standardized().insetBy(0, -15);
-            if (!reach.intersects(cull)) continue;
+            if (!SnowArtwork::bedReach(ledge).intersects(cull)) continue;
             const bool gusted = gust && gust->ledgeID == ledge.id;
-            double deepest = 0;
-            for (double d : bed.levels) deepest = std::max(deepest, std::isfinite(d) ? d : 0.0);
-            // The surface rises at most the depth, its ripple and a gust's bump above the floor.
-            const double rise = deepest + 0.55 + (gusted ? 3 : 0) + 1;
+            const double rise = SnowArtwork::bedRise(bed, gusted);
             Look look(Kind::bed);
             look << ledge << ledge.frame.minY();
             // Beds are drawn top ledge first: a moved top can change what paints over what.
@@ -223,40 +180,25 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
             const auto it = scene.powder().find(slide->ledgeID);
             if (it != scene.powder().end()) {
                 const Powder& bed = it->second;
-                const double e = PowderSlide::easedProgress(slide->age);
-                const double x0 = bed.x(slide->source);
-                const double x1 = bed.x(slide->destination);
-                const double x = x0 + (x1 - x0) * e;
-                const double q = std::max(e - 0.36, 0.0) / 0.64;
-                const double y = bed.ledge.frame.minY() - bed.sample(x) * (1 - q) + 27 * q * q;
+                const Rect lump = SnowArtwork::slideBounds(*slide, bed);
                 Look look(Kind::slide);
-                look << x << y << e << bed.ledge;
-                out.add({x - 13, y - 5, 26, 10}, 0, look.value(), true);
+                look << lump << PowderSlide::easedProgress(slide->age) << bed.ledge;
+                out.add(lump, 0, look.value(), true);
             }
         }
     }
 
     const bool animated = scene.allowsDecorativeMotion();
     for (const SnowStack& stack : scene.stacks()) {
-        const auto ground = scene.stackBase(stack);
-        if (!ground) continue;
-        const auto bed = scene.powder().find(stack.ledge);
-        if (bed == scene.powder().end()) continue;
-        const Ledge ledge = scene.presentedLedge(bed->second.ledge);
-        const Point p = scene.presentedPoint(*ground, stack.ledge);
-        if (!cull.contains(p) || !ledge.contains(p.x, 4)) continue;
-        const auto span = std::find_if(ledge.visible.begin(), ledge.visible.end(),
-                                       [&](const ClosedInterval& s) { return s.lower <= p.x && p.x <= s.upper; });
-        if (span == ledge.visible.end()) continue;
-        const double height = SnowArtwork::stackPictureHeight(stack);
+        const auto standing = SnowArtwork::standingStack(scene, stack, cull);
+        if (!standing) continue;
         const double wind = animated && options.wind > 0 ? scene.windVelocity() : 0;
-        const Rect clip{span->lower, p.y - height, span->length(), height + 2};
-        addStack(out, stack, p, &clip, ledge.occluders, scene.time(), wind, animated, Kind::stack);
+        addStack(out, stack, standing->base, &standing->clip, standing->occluders, scene.time(), wind, animated,
+                 Kind::stack);
     }
 
-    for (const Flake& f : scene.flakes()) {
-        if (!options.fallingSnow && !(f.lifetime > 0)) continue;
-        if (!cull.contains(f.p)) continue;
+    for (const Flake* drawn : SnowArtwork::drawnFlakes(scene, frame)) {
+        const Flake& f = *drawn;
         Look look(Kind::flake);
         look << f.p << f.size << f.depth << f.angle << f.phase << f.lifetime;
         const bool streaked = f.lifetime == 0 && std::abs(f.vx) > 85;
@@ -270,22 +212,22 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         look << s.origin << s.width << s.drift << s.dragged << s.softPowder << s.age << s.dragSpeed << s.position()
              << s.impact.has_value() << s.landingPoint.has_value() << s.landingAge;
         if (s.landingPoint) look << *s.landingPoint;
-        out.add(spillBounds(s), 0, look.value(), true);
+        out.add(SnowArtwork::spillBounds(s), 0, look.value(), true);
     }
 
     for (const FallingBall& b : scene.fallingBalls()) {
         if (!cull.contains(b.position)) continue;
-        const double r = b.radius * (1 - 0.28 * b.age);
+        const double r = SnowArtwork::fallingBallRadius(b);
         Look look(Kind::ball);
         look << b.position << r;
-        out.around(b.position, 1.2 * std::abs(r) + 3, look.value(), true);
+        out.around(b.position, SnowArtwork::ballReach(r), look.value(), true);
     }
 
     for (const SnowmanFragment& f : scene.snowmanFragments()) {
         if (!cull.contains(f.position)) continue;
         Look look(Kind::fragment);
         look << f.position << f.radius << f.angle << std::min((f.lifetime - f.age) / 0.4, 1.0);
-        out.around(f.position, std::abs(f.radius) + 2, look.value(), true);
+        out.around(f.position, SnowArtwork::fragmentReach(f), look.value(), true);
     }
 
     if (const auto& drag = scene.drag(); drag && cull.contains(drag->position)) {
@@ -298,7 +240,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
                 drag->rolling ? Point{drag->position.x, drag->position.y - drag->radius} : drag->position;
             Look look(Kind::held);
             look << center << drag->radius << drag->rotation;
-            out.around(center, 1.2 * std::abs(drag->radius) + 3, look.value(), true);
+            out.around(center, SnowArtwork::ballReach(drag->radius), look.value(), true);
         }
     }
 

@@ -113,15 +113,25 @@ void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, Grap
     }
 }
 
-// The lump of a powder slide, drawn where the bed's stored ledge is: it does not follow a drag.
-void drawSlide(const PowderSlide& slide, const Powder& bed, GraphicsContext& context) {
-    const Ledge& ledge = bed.ledge;
+// Where a powder slide's lump is, on the bed's stored ledge (it does not follow a drag), and how
+// far along: the eased progress e and the fall past the edge q.
+struct SlidePlace {
+    double x, y, e, q;
+};
+
+SlidePlace slidePlace(const PowderSlide& slide, const Powder& bed) {
     const double e = PowderSlide::easedProgress(slide.age);
     const double x0 = bed.x(slide.source);
     const double x1 = bed.x(slide.destination);
     const double x = x0 + (x1 - x0) * e;
     const double q = std::max(e - 0.36, 0.0) / 0.64;
-    const double y = ledge.frame.minY() - bed.sample(x) * (1 - q) + 27 * q * q;
+    const double y = bed.ledge.frame.minY() - bed.sample(x) * (1 - q) + 27 * q * q;
+    return {x, y, e, q};
+}
+
+void drawSlide(const PowderSlide& slide, const Powder& bed, GraphicsContext& context) {
+    const Ledge& ledge = bed.ledge;
+    const auto [x, y, e, q] = slidePlace(slide, bed);
     const double w = 25 - 14 * q;
     const double h = 4.8 - 2 * q;
     const double s = 0.8 * std::sin(pi * e);
@@ -177,7 +187,7 @@ void drawBeds(const SnowScene& scene, const Rect& cull, GraphicsContext* context
     const auto& gust = scene.powderGust();
     for (const Powder* bed : beds) {
         const Ledge ledge = scene.presentedLedge(bed->ledge);
-        const Rect reach = ledge.frame.standardized().insetBy(0, -15);
+        const Rect reach = bedReach(ledge);
         if (!reach.intersects(cull)) continue;
         // Kept to marked tiles: most beds have none.
         if (pixels && !PixelRaster::writable(*pixels, reach)) continue;
@@ -224,7 +234,7 @@ void render(const SnowScene& scene, GraphicsContext& context, const Rect& frame,
     }
 
     for (const FallingBall& ball : scene.fallingBalls()) {
-        if (cull.contains(ball.position)) drawBall(ball.position, ball.radius * (1 - 0.28 * ball.age), 0, context);
+        if (cull.contains(ball.position)) drawBall(ball.position, fallingBallRadius(ball), 0, context);
     }
 
     for (const SnowmanFragment& fragment : scene.snowmanFragments()) {
@@ -564,24 +574,69 @@ double stackPictureHeight(const SnowStack& stack) {
     return top + margin;
 }
 
-void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull, GraphicsContext& context) {
+std::optional<StandingStack> standingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull) {
     const auto ground = scene.stackBase(stack);
-    if (!ground) return;
-    const Powder& bed = scene.powder().at(stack.ledge);
-    const Ledge ledge = scene.presentedLedge(bed.ledge);
+    if (!ground) return std::nullopt;
+    const auto bed = scene.powder().find(stack.ledge);
+    if (bed == scene.powder().end()) return std::nullopt;
+    Ledge ledge = scene.presentedLedge(bed->second.ledge);
     const Point p = scene.presentedPoint(*ground, stack.ledge);
-    if (!cull.contains(p) || !ledge.contains(p.x, 4)) return;
+    if (!cull.contains(p) || !ledge.contains(p.x, 4)) return std::nullopt;
     const auto span = std::find_if(ledge.visible.begin(), ledge.visible.end(),
                                    [&](const ClosedInterval& s) { return s.lower <= p.x && p.x <= s.upper; });
-    if (span == ledge.visible.end()) return;
-
+    if (span == ledge.visible.end()) return std::nullopt;
+    // Only above its own span, from 2 pt under its base.
     const double height = stackPictureHeight(stack);
+    const Rect clip{span->lower, p.y - height, span->length(), height + 2};
+    return StandingStack{p, clip, std::move(ledge.occluders)};
+}
+
+void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull, GraphicsContext& context) {
+    const auto standing = standingStack(scene, stack, cull);
+    if (!standing) return;
     const bool animated = scene.allowsDecorativeMotion();
     const double wind = animated && scene.options().wind > 0 ? scene.windVelocity() : 0;
     GraphicsContext::StateGuard guard(context);
-    // Only above its own span, from 2 pt under its base, and behind the windows in front.
-    clipVisible({span->lower, p.y - height, span->length(), height + 2}, ledge.occluders, context);
-    drawStack(stack, p, scene.time(), wind, animated, context);
+    clipVisible(standing->clip, standing->occluders, context);
+    drawStack(stack, standing->base, scene.time(), wind, animated, context);
+}
+
+Rect bedReach(const Ledge& ledge) { return ledge.frame.standardized().insetBy(0, -15); }
+
+double fallingBallRadius(const FallingBall& ball) { return ball.radius * (1 - 0.28 * ball.age); }
+
+double bedRise(const Powder& bed, bool gusted) {
+    double deepest = 0;
+    for (double d : bed.levels) deepest = std::max(deepest, std::isfinite(d) ? d : 0.0);
+    // The ripple adds at most 0.55 and a gust's bump 3; a pixel more for the soft edge.
+    return deepest + 0.55 + (gusted ? 3 : 0) + 1;
+}
+
+Rect slideBounds(const PowderSlide& slide, const Powder& bed) {
+    const SlidePlace at = slidePlace(slide, bed);
+    // The lump is at most 25 wide and 2 x 4.8 tall.
+    return {at.x - 13, at.y - 5, 26, 10};
+}
+
+double ballReach(double radius) { return 1.2 * std::abs(radius) + 3; }
+
+double fragmentReach(const SnowmanFragment& fragment) { return std::abs(fragment.radius) + 2; }
+
+Rect stackBounds(const SnowStack& stack, Point base) {
+    // Sideways the widest ball, the arms and the scarf's blowing end.
+    double widest = 0;
+    for (double r : stack.sizes) widest = std::max(widest, std::isfinite(r) ? r : 0.0);
+    const double half = 3 * widest + 40;
+    const double height = stackPictureHeight(stack);
+    return {base.x - half, base.y - height - 10, 2 * half, height + 16};
+}
+
+Rect spillBounds(const PowderSpill& spill) {
+    if ((spill.dragged || spill.softPowder) && !spill.impact) return PowderArtwork::bounds(spill);
+    // The eleven puffs of a falling or bursting clump.
+    const Point p = spill.position();
+    const double half = 1.15 * std::abs(spill.width) + 20;
+    return {p.x - half, p.y - 42, 2 * half, 56};
 }
 
 }  // namespace quill::SnowArtwork

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -13,9 +14,14 @@ namespace quill {
 
 class GraphicsContext;
 class SnowScene;
+struct FallingBall;
 struct Flake;
+struct Ledge;
+struct Powder;
+struct PowderSlide;
 struct PowderSpill;
 struct SnowStack;
+struct SnowmanFragment;
 
 // Drawing of everything a snow scene shows. Geometry is world space (y down); every function
 // leaves the context's state as it found it, except clipVisible, whose purpose is to narrow the clip.
@@ -72,11 +78,35 @@ void drawSpill(const PowderSpill& spill, GraphicsContext& context);
 // A stack standing on its ledge, as the scene shows it: at its presented ground point, only when
 // that lies on a visible span of the ledge and inside `cull`, clipped to the column above the span
 // and to the windows in front.
+struct StandingStack {
+    Point base;
+    Rect clip;                    // the column above its span
+    std::vector<Rect> occluders;  // the windows in front
+};
+std::optional<StandingStack> standingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull);
 void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rect& cull, GraphicsContext& context);
 
 // How far above its ground point the tallest picture of the stack reaches: a fresh wobble, a tall
 // body and its hat included.
 double stackPictureHeight(const SnowStack& stack);
+
+// Where the pictures above may land, in world space: what a canvas repaints when one changes.
+// The band around a ledge's top edge that its bed may paint.
+Rect bedReach(const Ledge& ledge);
+// How far above its baseline a bed's surface may reach.
+double bedRise(const Powder& bed, bool gusted);
+// The lump of a running powder slide on its bed.
+Rect slideBounds(const PowderSlide& slide, const Powder& bed);
+// A falling snowball shrinks as it flies.
+double fallingBallRadius(const FallingBall& ball);
+// How far from its centre a snowball of the radius reaches.
+double ballReach(double radius);
+// How far from its position a snowman's shard reaches.
+double fragmentReach(const SnowmanFragment& fragment);
+// A stack standing on `base`, before any clip.
+Rect stackBounds(const SnowStack& stack, Point base);
+// A spill in flight, its landing burst included.
+Rect spillBounds(const PowderSpill& spill);
 
 }  // namespace SnowArtwork
 

@@ -271,7 +271,7 @@ TEST_F(DecorationSettingsTest, InspectorReadsTheLiveSelectionAndWritesThroughThe
 
     const Uuid globe = placed(DecorationKind::snowGlobe);
     QTest::mouseClick(button(section->inspector(), "Shake Snow Globe"), Qt::LeftButton);
-    EXPECT_EQ(decorations().globeTime(globe), DecorationScene::globeShake);
+    EXPECT_EQ(decorations().globeTime(globe), DecorationScene::Globes::shake);
     EXPECT_EQ(decorations().globeTime(lights), 0);
 }
 
@@ -418,7 +418,7 @@ TEST_F(DecorationSettingsTest, AWindowDecorationShowsOnTheSampleWindow) {
     decorations().place(DecorationKind::star, 0, std::nullopt, desktop.displays(), 42u, Rect(200, 300, 980, 400));
     auto section = make();
     ASSERT_EQ(previewDecorations().items().size(), 1u);
-    EXPECT_EQ(previewDecorations().items()[0].windowID, DecorationScene::previewWindowID);
+    EXPECT_EQ(previewDecorations().items()[0].windowID, DecorationScene::Mirroring::previewWindowID);
 }
 
 // The section inside the whole Settings content, as the window shows it.

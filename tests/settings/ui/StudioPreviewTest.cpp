@@ -182,7 +182,7 @@ TEST_F(StudioPreviewTest, AWindowItemDraggedAlongTheSampleWindowMovesAlongTheRea
     ASSERT_TRUE(star);
     const double before = *desktopItem(*star).windowOffset;
     const Point a = *previewModel().position(previewItem(*star), studio.preview().displays(),
-                                             {{DecorationScene::previewWindowID, DemoScene::desktopWindow}});
+                                             {{DecorationScene::Mirroring::previewWindowID, DemoScene::desktopWindow}});
     const Rect b = DecorationArtwork::bounds(previewItem(*star), a);
     drag({b.midX(), b.midY()}, {b.midX() + 49, b.midY()});
     // 49 pt along the 490 pt sample window is a tenth of the real window.

@@ -1,0 +1,2 @@
+// Must not compile: drawing code reaching into the application layer.
+#include "main/AppController.h"

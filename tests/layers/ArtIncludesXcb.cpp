@@ -1,0 +1,2 @@
+// Must not compile: drawing code reaching the X server.
+#include <xcb/xcb.h>

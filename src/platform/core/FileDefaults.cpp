@@ -235,10 +235,12 @@ void FileDefaults::load() {
         }
         return;
     }
-    // Read one byte past the limit, so a file that grew since fstat is still caught.
-    std::string text(kMaxFileSize + 1, '\0');
+    // Room for the size fstat saw and one byte more; a file that grew since is read on, up to one
+    // byte past the limit so that it is still caught. Not the limit at once: most files are small.
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t size = 0;
-    while (size < text.size()) {
+    while (size < kMaxFileSize + 1) {
+        if (size == text.size()) text.resize(std::min(2 * text.size(), kMaxFileSize + 1));
         const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

@@ -23,8 +23,8 @@ namespace quill {
 // A symbolic link (dotfile managers keep the real file elsewhere) stays a link: writes replace
 // the file it leads to, in that file's folder, and a dangling link's file is created. Temporary
 // files a killed write left behind are removed at load, and so are kept-aside files older than the
-// newest few. Whatever the user should hear about (a
-// file kept aside, a write that fails) is published in `storageNotice`.
+// newest few. Whatever the user should hear about (a file kept aside, a write that fails) is
+// published in `storageNotice`.
 class FileDefaults final : public UserDefaults {
 public:
     // Runs the given job later (the application backs it with a short timer, so a slider drag

@@ -1,4 +1,9 @@
-// Reads arbitrary bytes as the user defaults file, from a file on disk.
+// Reads arbitrary bytes as the user defaults file, from a file on disk. Run without libFuzzer's
+// length ramp and with a length limit just past the store's (defaults_file.options beside the
+// corpus): every run does file I/O, so the ramp would keep inputs tiny for the whole of a short
+// run, and the near-limit seed is there to be mutated across the limit.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,11 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A private folder for the run, removed when the fuzzer exits normally.
+// A private folder for the run, removed when the fuzzer exits normally. In memory where there is
+// such a folder: the store's fsync calls on a real disk cost more than the rest of a run and find
+// nothing.
 struct ScratchFolder {
     fs::path path;
     ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "quill-fuzz-XXXXXX").string();
+        std::error_code error;
+        const fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0
+                                  ? fs::path("/dev/shm")
+                                  : fs::temp_directory_path();
+        std::string pattern = (base / "quill-fuzz-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) std::abort();
         path = pattern;
     }

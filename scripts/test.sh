@@ -44,7 +44,10 @@ if [[ -n ${fuzz:-} && $seconds -gt 0 ]]; then
   find "$fuzz" -maxdepth 1 -type f -name "fuzz_*" -perm -u+x | xargs -P "$(nproc)" -I{} bash -c '
     target=$(basename "$1"); name=${target#fuzz_}
     mkdir -p "$scratch/$name"
-    if "$1" -max_total_time="$seconds" -artifact_prefix="$scratch/$name-" "$scratch/$name" "$root/fuzz/corpus/$name" \
+    # Flags of one target, one a line, in <name>.options beside its corpus.
+    flags=()
+    if [[ -f $root/fuzz/corpus/$name.options ]]; then mapfile -t flags <"$root/fuzz/corpus/$name.options"; fi
+    if "$1" -max_total_time="$seconds" "${flags[@]}" -artifact_prefix="$scratch/$name-" "$scratch/$name" "$root/fuzz/corpus/$name" \
         >"$scratch/$name.log" 2>&1; then
       echo "fuzz $name: $(grep -E "DONE" "$scratch/$name.log" | tail -1 | tr -s " \t" " ")"
     else

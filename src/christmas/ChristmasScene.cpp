@@ -10,6 +10,20 @@ namespace {
 
 bool usable(const std::optional<Rect>& display) { return display && display->isFinite() && !display->isEmpty(); }
 
+// The stored reward list element by element: a lone value (a name written by hand, say) counts as
+// a list of one, and null as nothing.
+std::vector<nlohmann::json> storedRewardEntries(const UserDefaults& store) {
+    auto stored = store.value(std::string(ChristmasScene::rewardsKey));
+    if (!stored || stored->is_null()) return {};
+    if (!stored->is_array()) return {std::move(*stored)};
+    return std::move(stored->get_ref<nlohmann::json::array_t&>());
+}
+
+std::optional<ChristmasReward> knownReward(const nlohmann::json& entry) {
+    if (!entry.is_string()) return std::nullopt;
+    return christmasRewardFromRaw(entry.get_ref<const std::string&>());
+}
+
 }  // namespace
 
 DeliveryStatus ChristmasScene::deliveryStatus() const {
@@ -149,9 +163,14 @@ void ChristmasScene::recordOpened(ChristmasReward reward) {
     const auto k =
         static_cast<std::int64_t>(std::ranges::find(allChristmasRewards, reward) - allChristmasRewards.begin());
     rewardStore_->setInteger(std::string(openedKey), (k + 1) % 3);
-    std::vector<std::string> names;
-    for (ChristmasReward r : unlocked_) names.emplace_back(rawValue(r));
-    rewardStore_->setStringArray(std::string(rewardsKey), names);
+    // What this version cannot read (a newer version's rewards, anything written by hand) follows
+    // the known names unchanged, so writing the list never loses it.
+    nlohmann::json names = nlohmann::json::array();
+    for (ChristmasReward r : unlocked_) names.push_back(rawValue(r));
+    for (nlohmann::json& entry : storedRewardEntries(*rewardStore_)) {
+        if (!knownReward(entry)) names.push_back(std::move(entry));
+    }
+    rewardStore_->setValue(std::string(rewardsKey), std::move(names));
 }
 
 ChristmasDelivery* ChristmasScene::lastRevealed() {
@@ -220,8 +239,8 @@ void ChristmasScene::restorePresent(const Rect& display) {
 void ChristmasScene::enableRewardSaving(UserDefaults& store) {
     rewardStore_ = &store;
     unlocked_.clear();
-    for (const std::string& name : store.stringArray(std::string(rewardsKey)).value_or(std::vector<std::string>{})) {
-        const auto reward = christmasRewardFromRaw(name);
+    for (const nlohmann::json& entry : storedRewardEntries(store)) {
+        const auto reward = knownReward(entry);
         if (reward && std::ranges::find(unlocked_, *reward) == unlocked_.end()) unlocked_.push_back(*reward);
     }
 }

@@ -81,7 +81,8 @@ public:
     void restorePresent(const Rect& display);
 
     // Keeps the rewards in `store` from now on and loads the unlocked ones from it. `store` must
-    // outlive the scene and its copies. Unknown names are skipped and repeats dropped.
+    // outlive the scene and its copies. Unknown names are skipped and repeats dropped; writing the
+    // list puts whatever it holds besides known names back after them.
     void enableRewardSaving(UserDefaults& store);
 
     bool operator==(const ChristmasScene&) const = default;

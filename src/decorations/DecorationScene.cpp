@@ -16,9 +16,12 @@ void DecorationScene::load() {
     // Written straight back, so the key exists from the first run on.
     setInFrontOfApps(defaults_->boolValue(frontKey).value_or(false));
 
-    const auto text = defaults_->data(layoutKey);
-    if (!text) return;
-    const auto decoded = DecorationLayout::decode(*text);
+    auto stored = defaults_->value(layoutKey);
+    if (!stored) return;
+    // Another kind of value (hand-edited, or another tool's) is no layout text, but it is kept
+    // aside all the same.
+    const auto decoded =
+        stored->is_string() ? DecorationLayout::decode(stored->get_ref<const std::string&>()) : std::nullopt;
     bool dropped = !decoded;
     std::vector<DecorationItem> kept;
     if (decoded) {
@@ -38,7 +41,7 @@ void DecorationScene::load() {
         }
     }
     // What could not be kept must not vanish with the next save.
-    if (dropped) unreadableLayout_ = *text;
+    if (dropped) unreadableLayout_ = std::move(*stored);
     if (!kept.empty()) setItems(std::move(kept));
 }
 
@@ -51,7 +54,7 @@ void DecorationScene::save() {
     const auto text = DecorationLayout::encode(desktop);
     if (!text) return;
     if (unreadableLayout_) {
-        defaults_->setData(unreadableKey, *unreadableLayout_);
+        defaults_->setValue(unreadableKey, std::move(*unreadableLayout_));
         unreadableLayout_.reset();
     }
     defaults_->setData(layoutKey, *text);

@@ -32,7 +32,8 @@ public:
     static constexpr int limit = 30;
     static constexpr const char* layoutKey = "quillmere-decoration-layout-v1";
     static constexpr const char* frontKey = "quillmere-decoration-front";
-    // Where a stored layout goes before a save overwrites it, when loading had to drop part of it.
+    // Where a stored layout goes, unchanged, before a save overwrites it, when loading could not
+    // read all of it (a dropped element, text that does not decode, a value that is not text).
     static constexpr const char* unreadableKey = "quillmere-decoration-layout-v1-unreadable";
     static constexpr std::size_t maxDisplays = 32;
 
@@ -244,9 +245,9 @@ private:
     Property<std::optional<std::string>> arrangementMessage_;
     std::optional<std::vector<DecorationItem>> arrangementBefore_;
     std::optional<std::vector<DecorationItem>> arrangementAfter_;
-    // The stored text as found, kept when loading dropped part of it; written to unreadableKey
-    // before the first save replaces it.
-    std::optional<std::string> unreadableLayout_;
+    // The stored value as found, kept when loading dropped part of it or could not read it at
+    // all; written unchanged to unreadableKey before the first save replaces it.
+    std::optional<nlohmann::json> unreadableLayout_;
 };
 
 }  // namespace quill

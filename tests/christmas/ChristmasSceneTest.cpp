@@ -204,13 +204,64 @@ TEST(ChristmasScene, StoredRewardsLoadKnownNamesOnce) {
         EXPECT_TRUE(scene.savesRewards());
         EXPECT_EQ(scene.unlocked(), c.unlocked) << c.stored.size();
     }
-    // A value of another kind reads as empty and is left alone until a present is opened.
-    MemoryDefaults store;
-    store.setString("snow-delivery-rewards", "Golden Star");
-    ChristmasScene scene;
-    scene.enableRewardSaving(store);
-    EXPECT_TRUE(scene.unlocked().empty());
-    EXPECT_EQ(store.stringValue("snow-delivery-rewards"), "Golden Star");
+}
+
+TEST(ChristmasScene, OpenedPresentsKeepStoredEntriesThisVersionCannotRead) {
+    using Json = nlohmann::json;
+    // Known names come first, then whatever else the list held, in its order and once.
+    struct Case {
+        const char* what;
+        Json stored;
+        std::vector<R> unlocked;
+        Json afterOne;  // Snowman Kit opened
+        Json afterTwo;  // then Golden Star
+    };
+    const Case cases[] = {
+        {"mixed array",
+         Json::array({"Golden Star", 5, nullptr, "Dragon"}),
+         {R::goldenStar},
+         Json::array({"Golden Star", "Snowman Kit", 5, nullptr, "Dragon"}),
+         Json::array({"Golden Star", "Snowman Kit", 5, nullptr, "Dragon"})},
+        {"known and newer names",
+         Json::array({"Dragon", "Mini Snow Globe", "Sleigh Bell", "Mini Snow Globe"}),
+         {R::snowGlobe},
+         Json::array({"Mini Snow Globe", "Snowman Kit", "Dragon", "Sleigh Bell"}),
+         Json::array({"Mini Snow Globe", "Snowman Kit", "Golden Star", "Dragon", "Sleigh Bell"})},
+        {"plain name",
+         "Golden Star",
+         {R::goldenStar},
+         Json::array({"Golden Star", "Snowman Kit"}),
+         Json::array({"Golden Star", "Snowman Kit"})},
+        {"plain newer name",
+         "Dragon",
+         {},
+         Json::array({"Snowman Kit", "Dragon"}),
+         Json::array({"Snowman Kit", "Golden Star", "Dragon"})},
+        {"object",
+         Json::object({{"Golden Star", 1}}),
+         {},
+         Json::array({"Snowman Kit", Json::object({{"Golden Star", 1}})}),
+         Json::array({"Snowman Kit", "Golden Star", Json::object({{"Golden Star", 1}})})},
+        {"null", nullptr, {}, Json::array({"Snowman Kit"}), Json::array({"Snowman Kit", "Golden Star"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryDefaults store;
+        store.setValue("snow-delivery-rewards", c.stored);
+        ChristmasScene scene = withPresents({left});
+        scene.enableRewardSaving(store);
+        EXPECT_EQ(scene.unlocked(), c.unlocked);
+        EXPECT_EQ(store.value("snow-delivery-rewards"), c.stored) << "reading writes nothing";
+
+        scene.command(A::openPresent(), left, false);
+        EXPECT_EQ(store.value("snow-delivery-rewards"), c.afterOne);
+
+        // The next launch reads every known name back, and its first present adds to them.
+        ChristmasScene next = withPresents({left});
+        next.enableRewardSaving(store);
+        next.command(A::openPresent(), left, false);
+        EXPECT_EQ(store.value("snow-delivery-rewards"), c.afterTwo);
+    }
 }
 
 TEST(ChristmasScene, OpeningWaitsForTheRevealedReward) {

@@ -103,6 +103,42 @@ TEST(DecorationSceneLoad, DroppedElementsSurviveUnderTheBackupKeyAtTheFirstSave)
     EXPECT_FALSE(clean.contains(DecorationScene::unreadableKey));
 }
 
+TEST(DecorationSceneLoad, ValueThatIsNoLayoutTextIsKeptAsideUnchangedAtTheFirstSave) {
+    const DecorationItem tree = desktopItem();
+    struct Case {
+        const char* what;
+        Json stored;
+    };
+    const Case cases[] = {
+        {"number", 42},
+        {"the layout array itself", Json::array({Json(tree.toJson())})},
+        {"object", Json::object({{"items", Json::array()}})},
+        {"true", true},
+        {"null", nullptr},
+        {"text that is not JSON", "[{\"kind\": tree"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDefaults store;
+        store.setValue(DecorationScene::layoutKey, c.stored);
+        DecorationScene scene(&store);
+        EXPECT_TRUE(scene.items().empty());
+        EXPECT_FALSE(store.contains(DecorationScene::unreadableKey)) << "loading writes nothing";
+
+        const auto placed = scene.place(DecorationKind::star, 0, std::nullopt, oneDisplay, std::nullopt, std::nullopt);
+        ASSERT_TRUE(placed);
+        EXPECT_EQ(store.value(DecorationScene::unreadableKey), c.stored);
+        ASSERT_EQ(store.storedItems().size(), 1u);
+        EXPECT_EQ(store.storedItems()[0].id, *placed);
+
+        // Kept aside once: later saves leave that key to the user.
+        store.setString(DecorationScene::unreadableKey, "looked at");
+        scene.remove(*placed);
+        EXPECT_EQ(store.stringValue(DecorationScene::unreadableKey), "looked at");
+        EXPECT_EQ(store.layout(), "[]");
+    }
+}
+
 TEST(DecorationSceneLoad, FrontChoiceIsWrittenBackAndDemonstrationScenesStoreNothing) {
     RecordingDefaults store;
     {

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/StrictJson.h"
@@ -108,6 +111,30 @@ bool isTemporaryName(const std::string& name, const std::string& base) {
     return true;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where a kept-aside file's name ("<base>.bad-<time>", "-<n>" for a later one in the same second)
+// places it among the others: its time, then its number. Nothing for any other name.
+std::optional<std::pair<std::string, int>> keptAsideOrder(const std::string& name, const std::string& base) {
+    const std::string prefix = base + ".bad-";
+    constexpr std::size_t stampSize = 16;  // as utcStamp writes it
+    if (name.size() < prefix.size() + stampSize || name.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    std::string stamp = name.substr(prefix.size(), stampSize);
+    for (std::size_t i = 0; i < stampSize; ++i) {
+        const bool fits = i == 8 ? stamp[i] == 'T' : i == 15 ? stamp[i] == 'Z' : isDigit(stamp[i]);
+        if (!fits) return std::nullopt;
+    }
+    const std::string_view rest = std::string_view(name).substr(prefix.size() + stampSize);
+    if (rest.empty()) return std::pair{std::move(stamp), 1};
+    if (rest.size() < 2 || rest.size() > 4 || rest[0] != '-' || rest[1] == '0') return std::nullopt;
+    int number = 0;
+    for (const char c : rest.substr(1)) {
+        if (!isDigit(c)) return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return std::pair{std::move(stamp), number};
+}
+
 constexpr int deepestLinkChain = 40;  // as the kernel's own limit
 
 }  // namespace
@@ -147,7 +174,10 @@ std::optional<fs::path> FileDefaults::standardPath() {
 FileDefaults::FileDefaults(fs::path file, Scheduler scheduler)
     : path_(std::move(file)), scheduler_(std::move(scheduler)) {
     load();
-    if (!path_.empty()) removeStaleTemporaries();
+    if (!path_.empty()) {
+        removeStaleTemporaries();
+        removeOldKeptAside();
+    }
     publishNotice();
 }
 
@@ -205,10 +235,12 @@ void FileDefaults::load() {
         }
         return;
     }
-    // Read one byte past the limit, so a file that grew since fstat is still caught.
-    std::string text(kMaxFileSize + 1, '\0');
+    // Room for the size fstat saw and one byte more; a file that grew since is read on, up to one
+    // byte past the limit so that it is still caught. Not the limit at once: most files are small.
+    std::string text(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t size = 0;
-    while (size < text.size()) {
+    while (size < kMaxFileSize + 1) {
+        if (size == text.size()) text.resize(std::min(2 * text.size(), kMaxFileSize + 1));
         const ssize_t n = ::read(fd.get(), text.data() + size, text.size() - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -243,22 +275,54 @@ void FileDefaults::keepAside(const fs::path& file) {
     writesEnabled_ = false;
 }
 
+std::vector<fs::path> FileDefaults::pathAndTarget() const {
+    std::vector<fs::path> targets{path_};
+    if (auto target = writeTarget(path_); target && *target != path_) targets.push_back(*target);
+    return targets;
+}
+
+std::vector<fs::path> FileDefaults::ownFilesNamed(const fs::path& target,
+                                                  const std::function<bool(const std::string&)>& matches) {
+    std::vector<fs::path> found;
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path& candidate = it->path();
+        if (!matches(candidate.filename().string())) continue;
+        // Ours: a plain file of this user, never a link or anything another user put there.
+        struct stat st {};
+        if (::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        found.push_back(candidate);
+    }
+    return found;
+}
+
 void FileDefaults::removeStaleTemporaries() const {
     // A write killed between creating its temporary file and renaming it leaves the file behind.
     // Only one copy of the application runs, so no write of ours is under way now.
-    std::vector<fs::path> targets{path_};
-    if (auto target = writeTarget(path_); target && *target != path_) targets.push_back(*target);
-    for (const auto& target : targets) {
-        const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    for (const auto& target : pathAndTarget()) {
         const std::string base = target.filename().string();
-        std::error_code error;
-        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-            const fs::path& candidate = it->path();
-            if (!isTemporaryName(candidate.filename().string(), base)) continue;
-            // Ours: a plain file of this user, never a link or anything another user put there.
-            struct stat st {};
-            if (::lstat(candidate.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-            ::unlink(candidate.c_str());
+        const auto temporary = [&](const std::string& name) { return isTemporaryName(name, base); };
+        for (const auto& file : ownFilesNamed(target, temporary)) ::unlink(file.c_str());
+    }
+}
+
+void FileDefaults::removeOldKeptAside() const {
+    // Each start with a damaged file keeps one more; only the newest few are worth looking at. The
+    // one kept aside just now stays whatever the clock says, so what this start could not read is
+    // never lost.
+    for (const auto& target : pathAndTarget()) {
+        const std::string base = target.filename().string();
+        std::vector<std::pair<std::pair<std::string, int>, fs::path>> kept;
+        const auto isKeptAside = [&](const std::string& name) { return keptAsideOrder(name, base).has_value(); };
+        for (auto& file : ownFilesNamed(target, isKeptAside)) {
+            kept.emplace_back(*keptAsideOrder(file.filename().string(), base), std::move(file));
+        }
+        if (kept.size() <= kKeptAsideLimit) continue;
+        std::ranges::sort(kept, std::greater{}, [](const auto& entry) { return entry.first; });
+        for (std::size_t i = kKeptAsideLimit; i < kept.size(); ++i) {
+            if (keptAside_ && kept[i].second.filename() == keptAside_->filename()) continue;
+            ::unlink(kept[i].second.c_str());
         }
     }
 }

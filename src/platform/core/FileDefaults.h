@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/UserDefaults.h"
 
@@ -21,8 +22,9 @@ namespace quill {
 //
 // A symbolic link (dotfile managers keep the real file elsewhere) stays a link: writes replace
 // the file it leads to, in that file's folder, and a dangling link's file is created. Temporary
-// files a killed write left behind are removed at load. Whatever the user should hear about (a
-// file kept aside, a write that fails) is published in `storageNotice`.
+// files a killed write left behind are removed at load, and so are kept-aside files older than the
+// newest few. Whatever the user should hear about (a file kept aside, a write that fails) is
+// published in `storageNotice`.
 class FileDefaults final : public UserDefaults {
 public:
     // Runs the given job later (the application backs it with a short timer, so a slider drag
@@ -35,6 +37,8 @@ public:
     using WriteHook = std::function<bool(WriteStep)>;
 
     static constexpr std::size_t kMaxFileSize = 1024 * 1024;
+    // Files kept aside beside the defaults file that a start leaves; older ones are removed.
+    static constexpr std::size_t kKeptAsideLimit = 5;
     static constexpr const char* kFolderName = "quillmere";
     static constexpr const char* kFileName = "defaults.json";
 
@@ -80,7 +84,14 @@ protected:
 private:
     void load();
     void keepAside(const std::filesystem::path& target);
+    // The file and, when it is a link, the file it leads to: the names our own files beside them
+    // start with.
+    std::vector<std::filesystem::path> pathAndTarget() const;
+    // Plain files of this user in `target`'s folder whose names pass `matches`.
+    static std::vector<std::filesystem::path> ownFilesNamed(const std::filesystem::path& target,
+                                                            const std::function<bool(const std::string&)>& matches);
     void removeStaleTemporaries() const;
+    void removeOldKeptAside() const;
     bool replaceFile();
     void publishNotice();
     bool allowed(WriteStep step) const { return !writeHook_ || writeHook_(step); }

@@ -24,25 +24,43 @@ const Json* presentOrNull(const Json& object, std::string_view key) {
     return v && !v->is_null() ? v : nullptr;
 }
 
+// Counts the brackets outside strings, as the parser opens containers: on any text, the parser
+// nests no deeper than this count before it either finishes or stops at an error.
+bool nestsDeeperThan(std::string_view text, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;  // the escaped character cannot end the string
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<Json> parse(std::string_view text, std::size_t maxDepth) {
     // The library stops at a NUL byte as if the text ended there; JSON never contains one.
     if (text.find('\0') != std::string_view::npos) return std::nullopt;
-    // The callback sees every container as it opens, with the number of containers around it;
-    // one too deep ends the parse at once instead of building the rest.
-    struct TooDeep {};
-    const auto limitDepth = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && static_cast<std::size_t>(depth) + 1 > maxDepth) throw TooDeep{};
-        return true;
-    };
+    // Depth is measured before parsing, not with the library's parse callback: that callback makes
+    // the parser scan an enclosing container's members each time an object inside it ends, which
+    // turns a long list of objects quadratic (minutes for a file at the store's size limit).
+    if (nestsDeeperThan(text, maxDepth)) return std::nullopt;
     try {
-        Json root = Json::parse(text.begin(), text.end(), limitDepth, /*allow_exceptions=*/false);
+        Json root = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
         if (root.is_discarded()) return std::nullopt;
         return root;
-    } catch (const TooDeep&) {
-        return std::nullopt;
     } catch (const Json::exception&) {
         return std::nullopt;
     }

@@ -55,6 +55,12 @@ std::optional<std::vector<std::string>> UserDefaults::stringArray(const std::str
 
 std::optional<std::string> UserDefaults::data(const std::string& key) const { return stringValue(key); }
 
+std::optional<nlohmann::json> UserDefaults::value(const std::string& key) const {
+    const auto* v = find(key);
+    if (!v) return std::nullopt;
+    return *v;
+}
+
 void UserDefaults::store(const std::string& key, nlohmann::json value) {
     values_[key] = std::move(value);
     didChange();
@@ -69,6 +75,7 @@ void UserDefaults::setDouble(const std::string& key, double value) {
 void UserDefaults::setString(const std::string& key, const std::string& value) { store(key, value); }
 void UserDefaults::setStringArray(const std::string& key, const std::vector<std::string>& value) { store(key, value); }
 void UserDefaults::setData(const std::string& key, const std::string& value) { store(key, value); }
+void UserDefaults::setValue(const std::string& key, nlohmann::json value) { store(key, std::move(value)); }
 
 void UserDefaults::remove(const std::string& key) {
     if (values_.erase(key) > 0) didChange();

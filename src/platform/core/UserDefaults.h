@@ -24,6 +24,8 @@ public:
     std::optional<std::string> stringValue(const std::string& key) const;
     std::optional<std::vector<std::string>> stringArray(const std::string& key) const;
     std::optional<std::string> data(const std::string& key) const;
+    // The stored value whatever its kind, for a reader that must keep what it cannot read.
+    std::optional<nlohmann::json> value(const std::string& key) const;
     bool contains(const std::string& key) const { return values_.contains(key); }
 
     void setBool(const std::string& key, bool value);
@@ -32,6 +34,8 @@ public:
     void setString(const std::string& key, const std::string& value);
     void setStringArray(const std::string& key, const std::vector<std::string>& value);
     void setData(const std::string& key, const std::string& value);
+    // Stores a value as it is, for putting back what value() gave.
+    void setValue(const std::string& key, nlohmann::json value);
     void remove(const std::string& key);
 
     // Writes pending changes to permanent storage, if the store has any.

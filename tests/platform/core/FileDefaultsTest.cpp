@@ -416,6 +416,61 @@ TEST_F(FileDefaultsTest, StaleTemporaryFilesOfOursAreRemovedAtLoad) {
     EXPECT_TRUE(fs::exists(root / "precious"));
 }
 
+TEST_F(FileDefaultsTest, OnlyTheNewestKeptAsideFilesStay) {
+    ASSERT_EQ(FileDefaults::kKeptAsideLimit, 5u);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& p : others()) out.push_back(p.filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Numbered ones of the same second count by number, not by text ("-10" after "-9").
+    writeFile(R"({"a": 1})");
+    const std::vector<std::string> ours = {
+        "defaults.json.bad-20251224T080000Z",    "defaults.json.bad-20261201T120000Z",
+        "defaults.json.bad-20261201T120000Z-2",  "defaults.json.bad-20261201T120000Z-9",
+        "defaults.json.bad-20261201T120000Z-10", "defaults.json.bad-20261201T120000Z-11",
+        "defaults.json.bad-20261216T235959Z",    "defaults.json.bad-20261217T000000Z",
+    };
+    for (const auto& name : ours) std::ofstream(folder / name) << name;
+    // Not ours: other shapes of name, another file's, a folder, a link (whose target must survive).
+    const std::vector<std::string> foreign = {
+        "defaults.json.bad-2019",
+        "defaults.json.bad-20190101T000000Z.txt",
+        "defaults.json.bad-20190101T000000Z-0",
+        "defaults.json.bad-20190101T0000Z",
+        "other.json.bad-20190101T000000Z",
+    };
+    for (const auto& name : foreign) std::ofstream(folder / name) << "x";
+    fs::create_directory(folder / "defaults.json.bad-20180101T000000Z");
+    std::ofstream(root / "precious") << "x";
+    fs::create_symlink(root / "precious", folder / "defaults.json.bad-20170101T000000Z");
+
+    FileDefaults d(file);
+    EXPECT_EQ(d.integerValue("a"), 1);
+    std::vector<std::string> expected = foreign;
+    expected.insert(expected.end(), ours.begin() + 3, ours.end());
+    expected.push_back("defaults.json.bad-20180101T000000Z");
+    expected.push_back("defaults.json.bad-20170101T000000Z");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    EXPECT_TRUE(fs::exists(root / "precious"));
+}
+
+TEST_F(FileDefaultsTest, FileKeptAsideNowStaysWhateverTheClockSaid) {
+    fs::remove_all(folder);
+    writeFile("damaged");
+    // Earlier copies stamped by a clock that ran ahead.
+    for (int day = 1; day <= 6; ++day)
+        std::ofstream(folder / ("defaults.json.bad-2099010" + std::to_string(day) + "T000000Z")) << day;
+    FileDefaults d(file);
+    ASSERT_TRUE(d.keptAside());
+    EXPECT_EQ(read(*d.keptAside()), "damaged");
+    EXPECT_FALSE(fs::exists(folder / "defaults.json.bad-20990101T000000Z"));
+    EXPECT_TRUE(fs::exists(folder / "defaults.json.bad-20990102T000000Z"));
+    EXPECT_EQ(others().size(), FileDefaults::kKeptAsideLimit + 1);
+}
+
 TEST_F(FileDefaultsTest, ProblemsAreAnnouncedOnceAndAFailedSaveIsRetried) {
     {
         FileDefaults fine(file);

@@ -159,6 +159,11 @@ TEST(StrictJson, NestingLimit) {
     for (std::size_t i = 0; i < 10 * limit; ++i) wide += "[[]],";
     wide += "[]]";
     EXPECT_TRUE(StrictJson::parse(wide).has_value());
+    // Brackets inside strings are text, escaped quotes included; an escaped backslash ends nothing.
+    const std::string brackets(1000, '[');
+    EXPECT_TRUE(StrictJson::parse("[\"" + brackets + "\", \"\\\"" + brackets + "\"]").has_value());
+    EXPECT_TRUE(StrictJson::parse("[\"\\\\\", " + nested(limit - 1, '[', ']', "1") + "]").has_value());
+    EXPECT_FALSE(StrictJson::parse("[\"\\\\\", " + nested(limit, '[', ']', "1") + "]").has_value());
     // Far past any stack: refused quickly, also when unterminated.
     EXPECT_FALSE(StrictJson::parse(nested(1'000'000, '[', ']', "")).has_value());
     EXPECT_FALSE(StrictJson::parse(std::string(1'000'000, '[')).has_value());

@@ -121,12 +121,9 @@ private:
 QRect toolkitRect(const Rect& root, double scale) {
     // Root coordinates are device pixels; the toolkit counts its own units from the same origin.
     const double s = scale > 0 ? scale : 1;
-    const int x = static_cast<int>(clampToInteger(std::floor(root.minX()), -1'000'000, 1'000'000));
-    const int y = static_cast<int>(clampToInteger(std::floor(root.minY()), -1'000'000, 1'000'000));
-    const int right = static_cast<int>(clampToInteger(std::ceil(root.maxX()), -1'000'000, 1'000'000));
-    const int bottom = static_cast<int>(clampToInteger(std::ceil(root.maxY()), -1'000'000, 1'000'000));
-    return {x, y, std::max(1, static_cast<int>(std::ceil((right - x) / s))),
-            std::max(1, static_cast<int>(std::ceil((bottom - y) / s)))};
+    const PixelRect p = pixelsCovering(root);
+    return {p.x, p.y, std::max(1, static_cast<int>(std::ceil(p.width / s))),
+            std::max(1, static_cast<int>(std::ceil(p.height / s)))};
 }
 
 // ------------------------------------------------------------------------------------------------

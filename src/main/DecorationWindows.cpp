@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "decorations/art/DecorationArtwork.h"
+#include "main/CanvasWindow.h"
 #include "platform/core/DevicePixels.h"
 #include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/ToolkitScreens.h"
@@ -30,7 +31,6 @@
 #include "platform/x11/X11.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "snow/SnowScene.h"
-#include "snow/art/SnowCanvas.h"
 #include "snow/art/SnowmanArtwork.h"
 
 namespace quill {
@@ -314,91 +314,51 @@ QRect toolkitRect(const Rect& root, double scale) {
 // ------------------------------------------------------------------------------------------------
 // Background windows
 
-class BackgroundWidget final : public OverlayWindow {
-public:
-    BackgroundWidget(const SnowScene& scene, const Rect& worldFrame) : canvas_(scene, worldFrame) {
-        canvas_.decorationsOnly = true;
-        setObjectName(QStringLiteral("decoration-window"));
-        setWindowTitle(QStringLiteral("Quillmere Decorations"));
-    }
-
-    void setLevel(DecorationLevel level) {
-        level_ = level;
-        stackAt(nativeId(), level);
-        place_.placed();
-    }
-
-    // Repaints while the layer shows anything, and once more when it has just emptied.
-    void markChanges() {
-        const bool content = hasContent();
-        if (content || drewContent_) update();
-        drewContent_ = content;
-        if (!inFront(level_) && nativeId() != 0) place_.keep(nativeId(), level_);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        canvas_.draw(&painter, Size{double(width()), double(height())});
-    }
-    void showEvent(QShowEvent* event) override {
-        OverlayWindow::showEvent(event);
-        setLevel(level_);
-    }
-
-private:
-    bool hasContent() const {
-        const SnowScene& scene = canvas_.scene();
-        const HolidayCompanions& companions = scene.companions();
-        if (companions.yeti() || companions.visitors() || companions.train()) return true;
-        const DecorationScene& decorations = scene.decorations();
-        return std::any_of(decorations.items().begin(), decorations.items().end(), [&](const DecorationItem& i) {
-            return !i.windowID && !decorations.inputRenderedIDs.contains(i.id);
-        });
-    }
-
-    SnowCanvas canvas_;
-    DecorationLevel level_ = DecorationLevel::behindApps;
-    PlaceKeeper place_;
-    bool drewContent_ = true;
-};
-
+// The snow windows' kind of window, drawing the decorations-only layer: only what changed is
+// repainted and put.
 class QtDecorationBackground final : public DecorationBackground {
 public:
     QtDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity,
                            DecorationLevel level)
-        : widget_(new BackgroundWidget(scene, screen.frame)) {
+        : window_(makeCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::decorations)) {
+        window_->setObjectName(QStringLiteral("decoration-window"));
+        window_->setWindowTitle(QStringLiteral("Quillmere Decorations"));
         const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
-        widget_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
+        window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
                                static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
                          toolkitScreenFor(screen));
-        widget_->setWindowOpacity(opacity);
-        widget_->setLevel(level);
-        widget_->present();
+        window_->setWindowOpacity(opacity);
+        window_->present();
+        // Stacked once it exists.
+        setLevel(level);
     }
     ~QtDecorationBackground() override {
-        if (widget_) {
-            widget_->hide();
-            widget_->deleteLater();
+        if (window_) {
+            window_->hide();
+            window_->deleteLater();
         }
     }
     void setOpacity(double opacity) override {
-        if (widget_) widget_->setWindowOpacity(opacity);
+        if (window_) window_->setWindowOpacity(opacity);
     }
     void setLevel(DecorationLevel level) override {
-        if (widget_) widget_->setLevel(level);
+        level_ = level;
+        if (!window_) return;
+        stackAt(window_->nativeId(), level);
+        place_.placed();
     }
     void setNeedsDisplay() override {
-        if (widget_) widget_->markChanges();
+        if (!window_) return;
+        window_->markChanges();
+        if (!inFront(level_) && window_->nativeId() != 0) place_.keep(window_->nativeId(), level_);
     }
 
 private:
-    QPointer<BackgroundWidget> widget_;
+    QPointer<CanvasWindow> window_;
+    DecorationLevel level_ = DecorationLevel::behindApps;
+    PlaceKeeper place_;
 };
 
 // ------------------------------------------------------------------------------------------------

@@ -320,8 +320,8 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         out.add(*d.clip, 0, look.value(), true);
     });
 
-    // Santa's flight and the deliveries move over their whole display: while one runs, its
-    // display is repainted every frame, and once more when it ends.
+    // Santa's flight repaints the sleigh group; a delivery on its way moves over its whole
+    // display, repainted every frame while it runs and once more when it has come to rest.
     if (options.christmas) {
         const ChristmasScene& christmas = scene.christmas();
         const auto addDisplay = [&](const Rect& display) {
@@ -330,8 +330,18 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
             look << display << time;
             out.add(display, 0, look.value(), true);
         };
-        if (const auto& flight = christmas.flight()) addDisplay(flight->display);
-        for (const ChristmasDelivery& delivery : christmas.deliveries()) addDisplay(delivery.display);
+        if (const auto& flight = christmas.flight()) {
+            const Rect sleigh = ChristmasArtwork::flightBounds(*flight).intersection(flight->display);
+            if (!sleigh.isNull() && !sleigh.isEmpty() && sleigh.intersects(cull)) {
+                Look look(Kind::christmas);
+                look << flight->display << flight->age;
+                out.add(sleigh, 0, look.value(), true);
+            }
+        }
+        // A delivery that has come to rest draws nothing more on the desktop.
+        for (const ChristmasDelivery& delivery : christmas.deliveries()) {
+            if (!(delivery.age >= ChristmasDelivery::settledAge)) addDisplay(delivery.display);
+        }
         // The vehicle paints only inside its clip, which holds all it depends on.
         if (const auto area = ChristmasArtwork::vehicleArea(scene); area && area->intersects(cull)) {
             const ChristmasVehicle& v = *christmas.vehicle();

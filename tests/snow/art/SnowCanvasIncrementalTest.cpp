@@ -179,19 +179,33 @@ TEST(SnowCanvasIncremental, PlayedSceneMatchesFullRedrawOnEveryFrame) {
 }
 
 TEST(SnowCanvasIncremental, SantaAndHisDeliveryLeaveNoTrail) {
-    auto scene = snowyDesktop(false);
-    SnowOptions options = scene->options();
-    options.christmas = true;
-    scene->setOptions(options);
-    ASSERT_TRUE(scene->playChristmas(ChristmasAction::delivery(), std::nullopt, world));
-    ASSERT_TRUE(scene->christmas().flight());
-    TwoWays canvases(*scene);
-    // The flight, the thrown lights, the falling present and the frame after they are gone.
-    for (int i = 0; i < 9 * 60; i += 3) {
-        scene->advance(3 * frameTime);
-        ASSERT_TRUE(canvases.frame());
+    for (const ChristmasAction& action : {ChristmasAction::santa(), ChristmasAction::delivery()}) {
+        SCOPED_TRACE(action == ChristmasAction::santa() ? "santa" : "delivery");
+        auto scene = snowyDesktop(false);
+        SnowOptions options = scene->options();
+        options.christmas = true;
+        scene->setOptions(options);
+        ASSERT_TRUE(scene->playChristmas(action, std::nullopt, world));
+        ASSERT_TRUE(scene->christmas().flight());
+        TwoWays canvases(*scene);
+        // The flight, the thrown lights, the falling present and the frames after they are gone.
+        double changed = 0;
+        for (int i = 0; i < 9 * 60; i += 3) {
+            scene->advance(3 * frameTime);
+            ASSERT_TRUE(canvases.frame(&changed)) << i;
+            // Santa alone repaints the sleigh's surroundings, not the screen.
+            if (action == ChristmasAction::santa() && i > 0) {
+                EXPECT_LT(changed, 0.25) << i;
+            }
+        }
+        EXPECT_FALSE(scene->christmas().flight());
+        // Come to rest, the delivery no longer repaints its display.
+        for (int i = 0; i < 3; ++i) {
+            scene->advance(frameTime);
+            ASSERT_TRUE(canvases.frame(&changed));
+            EXPECT_LT(changed, 0.25);
+        }
     }
-    EXPECT_FALSE(scene->christmas().flight());
 }
 
 TEST(SnowCanvasIncremental, WorkingVehiclesLeaveNoTrail) {

@@ -68,7 +68,7 @@ public:
     // after invalidate() or a change of size, and for a preview; nothing when nothing that shows
     // has moved.
     Changes takeChanges(const Size& size);
-    // Share of the view above which a frame is repainted in one pass instead of piece by piece.
+    // Share of the snow layer above which a frame is repainted in one pass instead of piece by piece.
     static constexpr double fullRepaintShare = 0.25;
     // The next takeChanges covers the whole view.
     void invalidate() { known_ = false; }

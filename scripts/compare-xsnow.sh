@@ -89,6 +89,8 @@ christmas_side() {
     christmas_defaults "$scenario" "$side"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=$([ -n "$event" ] && echo 1 || echo 0) QUILLMERE_RENDER_DIAGNOSTICS=1 \
         harness_start_quillmere "$build"
+    # Ended by the caller should this side fail half way.
+    echo "$QUILLMERE_PID" >"$HARNESS_DIR/side.pid"
     harness_wait_for 20 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open"
     [ "$scenario" = still-deco10 ] || harness_wait_snow_windows 1 20 || harness_fail "no snow window"
     if [ -n "$event" ]; then
@@ -128,6 +130,19 @@ christmas_side() {
     echo "$q $figures"
 }
 
+# Ends what the last side started, if it is still running (its process is not ours to wait for).
+christmas_side_ended() {
+    local pid
+    pid=$(cat "$HARNESS_DIR/side.pid" 2>/dev/null) || return 0
+    rm -f "$HARNESS_DIR/side.pid"
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
 # One run of one Christmas scenario, in the line format of run_scenario.
 run_christmas_scenario() {
     local scenario=$1 christmas plain
@@ -143,8 +158,10 @@ run_christmas_scenario() {
     xserver_pid=${HARNESS_PIDS[0]}
     compositor_pid=${HARNESS_COMPOSITOR_PID:?no compositor}
     harness_client_window quill-client 900x560+480+300 >/dev/null
-    christmas=$(christmas_side "$scenario" christmas)
-    plain=$(christmas_side "$scenario" plain)
+    # Runs inside a condition, where a failing command would not end the run by itself.
+    christmas=$(christmas_side "$scenario" christmas) || { christmas_side_ended; harness_fail "$scenario: Christmas side"; }
+    christmas_side_ended
+    plain=$(christmas_side "$scenario" plain) || { christmas_side_ended; harness_fail "$scenario: plain side"; }
     harness_cleanup
     read -r qa qx qc fps p50 p95 p99 <<<"$christmas"
     read -r pa px pc _ <<<"$plain"

@@ -315,12 +315,14 @@ QRect toolkitRect(const Rect& root, double scale) {
 // Background windows
 
 // The snow windows' kind of window, drawing the decorations-only layer: only what changed is
-// repainted and put.
+// repainted and put. Unmapped while the layer shows nothing, so a compositor has one window less
+// to draw on every frame of the snow.
 class QtDecorationBackground final : public DecorationBackground {
 public:
     QtDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity,
                            DecorationLevel level)
-        : window_(makeCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::decorations)) {
+        : scene_(scene),
+          window_(makeCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::decorations)) {
         window_->setObjectName(QStringLiteral("decoration-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Decorations"));
         const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
@@ -330,9 +332,8 @@ public:
                                static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
                          toolkitScreenFor(screen));
         window_->setWindowOpacity(opacity);
-        window_->present();
-        // Stacked once it exists.
-        setLevel(level);
+        level_ = level;
+        if (hasContent()) show();
     }
     ~QtDecorationBackground() override {
         if (window_) {
@@ -351,11 +352,37 @@ public:
     }
     void setNeedsDisplay() override {
         if (!window_) return;
+        const bool content = hasContent();
+        if (content && !window_->isVisible()) {
+            show();
+        } else if (!content && window_->isVisible()) {
+            // The picture left behind is cleared before the window shows again.
+            window_->markChanges();
+            window_->hide();
+        }
+        if (!window_->isVisible()) return;
         window_->markChanges();
-        if (!inFront(level_) && window_->nativeId() != 0) place_.keep(window_->nativeId(), level_);
+        if (!inFront(level_)) place_.keep(window_->nativeId(), level_);
     }
 
 private:
+    // Shown, and stacked once it exists; it stays hidden on a screen that cannot show it.
+    void show() {
+        window_->present();
+        if (window_->isVisible()) setLevel(level_);
+    }
+    // Desktop decorations not drawn by their panels, or visitors; Christmas mode shows them.
+    bool hasContent() const {
+        if (!scene_.options().christmas) return false;
+        const HolidayCompanions& companions = scene_.companions();
+        if (companions.yeti() || companions.visitors()) return true;
+        const DecorationScene& decorations = scene_.decorations();
+        return std::any_of(decorations.items().begin(), decorations.items().end(), [&](const DecorationItem& i) {
+            return !i.windowID && !decorations.inputRenderedIDs.contains(i.id);
+        });
+    }
+
+    const SnowScene& scene_;
     QPointer<CanvasWindow> window_;
     DecorationLevel level_ = DecorationLevel::behindApps;
     PlaceKeeper place_;

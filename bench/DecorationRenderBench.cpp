@@ -1,7 +1,7 @@
 // One frame of the decorations-only layer of a 1920 x 1080 screen: 30 decorations of every kind
 // (the light strings twinkling, everything swaying in the wind, a candle flickering, a globe
 // being shaken, one item selected while editing), drawn into an image the way a decoration
-// window is painted.
+// window is painted: whole, and only what changed from one frame to the next.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -60,5 +60,30 @@ void BM_DecorationLayer(benchmark::State& state) {
     state.counters["decorations"] = static_cast<double>(scene.decorations().items().size());
 }
 BENCHMARK(BM_DecorationLayer)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same screen frame after frame at the drifting rate, as a decoration window draws it: only
+// the rectangles that changed, into the picture it keeps.
+void BM_DecorationLayerChanges(benchmark::State& state) {
+    const auto owned = decoratedScreen();
+    if (!owned) {
+        state.SkipWithError("the decorations could not be placed");
+        return;
+    }
+    SnowScene& scene = *owned;
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    SnowCanvas canvas(scene, screen);
+    canvas.decorationsOnly = true;
+    double area = 0;
+    for (auto _ : state) {
+        scene.advance(1.0 / 30);
+        const SnowCanvas::Changes changes = canvas.takeChanges(screen.size);
+        QPainter painter(&image);
+        canvas.draw(&painter, screen.size, changes);
+        for (const Rect& r : changes.shown(screen.size)) area += r.width() * r.height();
+    }
+    state.counters["shownShare"] =
+        benchmark::Counter(area / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DecorationLayerChanges)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

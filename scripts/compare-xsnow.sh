@@ -10,7 +10,8 @@
 #   scripts/compare-xsnow.sh [seconds, default 60] [runs, default 3] [scenario ...]
 #
 # Scenarios: snowfall, heavy (1920x1080), 4k (3840x2160, Snowfall), still (falling snow off, beds
-# only; xsnow without snow); all four by default. The recorder measures 60 s after a 3 s warm-up;
+# only; xsnow without snow); all four by default. The Christmas scenarios, each against Quillmere's
+# own plain Snowfall, are listed with their block below. The recorder measures 60 s after a 3 s warm-up;
 # with fewer seconds the CPU figures cover that span and the frame figures the recorder's 60 s
 # while it finishes. Uses build/ (or $QUILL_BUILD_DIR); installs xsnow when it is missing.
 set -euo pipefail
@@ -24,8 +25,153 @@ scenarios=("$@")
 [[ $seconds =~ ^[0-9]+$ ]] && ((seconds >= 1)) || { echo "seconds must be a whole number >= 1" >&2; exit 2; }
 [[ $runs =~ ^[0-9]+$ ]] && ((runs >= 1)) || { echo "runs must be a whole number >= 1" >&2; exit 2; }
 [ -x "$build/quillmere" ] || { echo "no quillmere in $build; run scripts/build.sh first" >&2; exit 2; }
+# ---- Christmas scenarios ---------------------------------------------------------------------
+# What Christmas mode adds: each scenario runs Quillmere with it and then Quillmere's own plain
+# Snowfall (Christmas off) on the same private desktop, and reports the plain run in the columns
+# the scenarios above give xsnow, so the ratio is Christmas over plain. Frame figures are the
+# Christmas run's.
+#   christmas-empty  Christmas mode on, nothing of it shown or moving
+#   deco10, deco30   10 or 30 desktop decorations behind the apps (lights, trees, candles, ...)
+#   deco10-front     the 10 with "Show in Front of Apps"
+#   deco30-4k        the 30 at 3840x2160, against plain Snowfall at 3840x2160
+#   still-deco10     falling snow off, 10 decorations, against plain falling snow off
+#   santa, delivery  "Fly Santa Now" or "Santa’s Christmas Delivery" pressed in Settings, measured
+#   plow             while they last (7 s) or, for "Auto Plow" on the client window's snow, 12 s;
+#                    Settings stays open in both runs. These need the accessibility bus
+#                    (at-spi2-core) and python3-jeepney; no frame figures (the recorder starts
+#                    once Settings closes).
+christmas_scenario() {
+    case $1 in christmas-empty | deco10 | deco10-front | deco30 | deco30-4k | still-deco10 | santa | delivery | plow) ;;
+        *) return 1 ;;
+    esac
+}
+christmas_size() { case $1 in deco30-4k) echo 3840x2160 ;; *) echo 1920x1080 ;; esac; }
+christmas_decorations() { case $1 in deco10 | deco10-front | still-deco10) echo 10 ;; deco30 | deco30-4k) echo 30 ;; *) echo 0 ;; esac; }
+christmas_event() { case $1 in santa) echo "Fly Santa Now" ;; delivery) echo "Santa’s Christmas Delivery" ;; plow) echo "Auto Plow" ;; esac; }
+
+# The stored defaults of one side of a scenario: $1 scenario, $2 "christmas" or "plain".
+christmas_defaults() {
+    local falling=true christmas=false front=false
+    [ "$1" = still-deco10 ] && falling=false
+    [ "$2" = christmas ] && christmas=true
+    [ "$1" = deco10-front ] && front=true
+    COUNT=$([ "$2" = christmas ] && christmas_decorations "$1" || echo 0) FALLING=$falling CHRISTMAS=$christmas \
+        FRONT=$front python3 - "$XDG_CONFIG_HOME/quillmere/defaults.json" <<'PY'
+import json, os, sys
+options = {"intensity": 0.55, "wind": 0.3, "accumulation": True, "fallingSnow": os.environ["FALLING"] == "true",
+           "christmas": os.environ["CHRISTMAS"] == "true", "occasionalSanta": False}
+kinds = ["lights", "tree", "candle", "redBauble", "star", "wreath", "lights", "stocking", "snowGlobe", "bells",
+         "gingerbread", "holly", "goldBauble", "candyCane", "gift"]
+items = []
+count = int(os.environ["COUNT"])
+for i in range(count):
+    # Spread over the lower half of the screen, left to right in rows.
+    row, col = divmod(i, 10)
+    items.append({"id": "6E3C1A0E-2B1D-4A5F-9C7E-%012X" % i, "kind": kinds[i % len(kinds)], "displayIndex": 0,
+                  "x": 0.05 + 0.09 * col + 0.02 * row, "y": 0.6 + 0.12 * row, "scale": 1.0, "span": 180.0,
+                  "sag": 20.0, "twinkles": True, "treeLights": True, "treeBaubles": True, "treeStar": True,
+                  "delivered": False})
+doc = {"snow-options-v1": json.dumps(options), "quillmere-decoration-layout-v1": json.dumps(items),
+       "quillmere-decoration-front": os.environ["FRONT"] == "true"}
+with open(sys.argv[1], "w") as f:
+    json.dump(doc, f)
+PY
+    chmod 0600 "$XDG_CONFIG_HOME/quillmere/defaults.json"
+}
+
+# One side of a Christmas scenario on the running desktop: "app x comp fps p50 p95 p99".
+christmas_side() {
+    local scenario=$1 side=$2 event q figures report closed
+    event=$(christmas_event "$scenario")
+    mkdir -p "$XDG_CONFIG_HOME/quillmere"
+    chmod 0700 "$XDG_CONFIG_HOME/quillmere"
+    rm -rf "$XDG_RUNTIME_DIR/Quillmere-QA"
+    christmas_defaults "$scenario" "$side"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=$([ -n "$event" ] && echo 1 || echo 0) QUILLMERE_RENDER_DIAGNOSTICS=1 \
+        harness_start_quillmere "$build"
+    # Ended by the caller should this side fail half way.
+    echo "$QUILLMERE_PID" >"$HARNESS_DIR/side.pid"
+    harness_wait_for 20 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open"
+    [ "$scenario" = still-deco10 ] || harness_wait_snow_windows 1 20 || harness_fail "no snow window"
+    if [ -n "$event" ]; then
+        local settings
+        settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
+        xdotool windowmove "$settings" 20 20
+        sleep 1
+        harness_wait_for 10 control "check box" "Christmas" || harness_fail "no Christmas section in Settings"
+        click "check box" "Christmas"
+        sleep 1
+        # The plow needs snow on the window's top edge first.
+        [ "$scenario" != plow ] || sleep 30
+        [ "$side" = plain ] || press "$event"
+        sleep 0.5
+        local seconds=7
+        [ "$scenario" != plow ] || seconds=12
+        q=$(measure_cpu "$QUILLMERE_PID") || harness_fail "Quillmere ended early"
+        figures="n/a n/a n/a n/a"
+    else
+        sleep 2
+        wmctrl -c 'Quillmere Settings'
+        harness_wait_for 10 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Quillmere Settings\$" 2>/dev/null)" ]' ||
+            harness_fail "Settings did not close"
+        closed=$(date +%s)
+        sleep 3
+        q=$(measure_cpu "$QUILLMERE_PID") || harness_fail "Quillmere ended early"
+        figures="n/a n/a n/a n/a"
+        if [ "$side" = christmas ]; then
+            report="$XDG_RUNTIME_DIR/Quillmere-QA/render-diagnostics.json"
+            if grep -q QUILLMERE_RENDER_DIAGNOSTICS "$build/quillmere"; then
+                while [ ! -s "$report" ] && (($(date +%s) - closed < 90)); do sleep 1; done
+            fi
+            figures=$(frame_figures "$report")
+        fi
+    fi
+    stop_process "$QUILLMERE_PID"
+    echo "$q $figures"
+}
+
+# Ends what the last side started, if it is still running (its process is not ours to wait for).
+christmas_side_ended() {
+    local pid
+    pid=$(cat "$HARNESS_DIR/side.pid" 2>/dev/null) || return 0
+    rm -f "$HARNESS_DIR/side.pid"
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+}
+
+# One run of one Christmas scenario, in the line format of run_scenario.
+run_christmas_scenario() {
+    local scenario=$1 christmas plain
+    trap harness_cleanup EXIT
+    if [ -n "$(christmas_event "$scenario")" ]; then
+        [ -x /usr/libexec/at-spi-bus-launcher ] && /usr/bin/python3 -c 'import jeepney' 2>/dev/null ||
+            harness_fail "$scenario needs at-spi2-core and python3-jeepney"
+        # shellcheck source=../tests/e2e/settings_a11y.sh
+        source "$root/tests/e2e/settings_a11y.sh"
+        fail() { harness_fail "$*"; }
+    fi
+    HARNESS_NO_PANEL=1 harness_start "$(christmas_size "$scenario")"
+    xserver_pid=${HARNESS_PIDS[0]}
+    compositor_pid=${HARNESS_COMPOSITOR_PID:?no compositor}
+    harness_client_window quill-client 900x560+480+300 >/dev/null
+    # Runs inside a condition, where a failing command would not end the run by itself.
+    christmas=$(christmas_side "$scenario" christmas) || { christmas_side_ended; harness_fail "$scenario: Christmas side"; }
+    christmas_side_ended
+    plain=$(christmas_side "$scenario" plain) || { christmas_side_ended; harness_fail "$scenario: plain side"; }
+    harness_cleanup
+    read -r qa qx qc fps p50 p95 p99 <<<"$christmas"
+    read -r pa px pc _ <<<"$plain"
+    echo "$scenario $qa $qx $qc $fps $p50 $p95 $p99 $pa $px $pc"
+}
+# ---- end of the Christmas scenarios ----------------------------------------------------------
+
+
 for s in "${scenarios[@]}"; do
-    case $s in snowfall | heavy | 4k | still) ;; *) echo "unknown scenario: $s" >&2; exit 2 ;; esac
+    case $s in snowfall | heavy | 4k | still) ;; *) christmas_scenario "$s" || { echo "unknown scenario: $s" >&2; exit 2; } ;; esac
 done
 
 xsnow_bin=$(command -v xsnow || true)
@@ -153,7 +299,9 @@ for ((run = 1; run <= runs; run++)); do
     for scenario in "${scenarios[@]}"; do
         echo "run $run of $runs: $scenario" >&2
         # A run that fails (a server that would not start, say) is left out of the medians.
-        if line=$(run_scenario "$scenario"); then lines+=("$line"); else echo "run $run of $scenario failed" >&2; fi
+        runner=run_scenario
+        christmas_scenario "$scenario" && runner=run_christmas_scenario
+        if line=$($runner "$scenario"); then lines+=("$line"); else echo "run $run of $scenario failed" >&2; fi
     done
 done
 

@@ -103,4 +103,19 @@ DecorationItem DecorationItem::fromJson(const Json& json) {
     return item;
 }
 
+bool movesWithTime(const DecorationItem& item, double wind, double globeTime) {
+    switch (item.kind) {
+        case DecorationKind::lights:
+            return item.twinkles;
+        case DecorationKind::candle:
+        case DecorationKind::cocoa:
+        case DecorationKind::boat:
+            return true;
+        case DecorationKind::snowGlobe:
+            return globeTime > 0 || wind != 0;
+        default:
+            return wind != 0;
+    }
+}
+
 }  // namespace quill

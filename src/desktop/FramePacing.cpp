@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "christmas/ChristmasScene.h"
+#include "decorations/DecorationScene.h"
+#include "decorations/HolidayCompanions.h"
 #include "snow/SnowScene.h"
 
 namespace quill {
@@ -21,6 +24,27 @@ bool sceneIsBlank(const SnowScene& scene) {
         }
     }
     return true;
+}
+
+bool christmasFlies(const ChristmasScene& christmas) {
+    if (christmas.flight()) return true;
+    return std::any_of(christmas.deliveries().begin(), christmas.deliveries().end(),
+                       [](const ChristmasDelivery& d) { return !(d.age >= ChristmasDelivery::settledAge); });
+}
+
+bool christmasDrifts(const SnowScene& scene) {
+    if (scene.christmas().vehicle()) return true;
+    // The visitors walk, and decorations move, only while motion is allowed.
+    if (!scene.allowsDecorativeMotion()) return false;
+    const HolidayCompanions& companions = scene.companions();
+    if (companions.yeti() || companions.visitors() || companions.train()) return true;
+    const DecorationScene& decorations = scene.decorations();
+    const double wind = scene.windVelocity();
+    // Items that do not show (off every display, on a hidden window) count too: at worst the frames
+    // come a little more often than needed.
+    return std::any_of(decorations.items().begin(), decorations.items().end(), [&](const DecorationItem& item) {
+        return movesWithTime(item, wind, decorations.globeTime(item.id));
+    });
 }
 
 }  // namespace
@@ -94,18 +118,23 @@ void FramePacing::showFully() {
 FramePacing::StillPicture FramePacing::StillPicture::of(const SnowScene& scene, double now) {
     std::map<LedgeID, std::vector<double>> levels;
     for (const auto& [id, bed] : scene.powder()) levels.emplace(id, bed.levels);
+    const DecorationScene& decorations = scene.decorations();
     return {scene.ledges(),
             scene.windowDragOffsets(),
             scene.options(),
             scene.displays(),
             std::move(levels),
             scene.stacks(),
+            decorations.items(),
+            decorations.inputRenderedIDs,
+            decorations.mouseInteraction() ? decorations.selectedID() : std::nullopt,
             now};
 }
 
 bool FramePacing::StillPicture::sameLayout(const StillPicture& other) const {
     return ledges == other.ledges && offsets == other.offsets && options == other.options &&
-           displays == other.displays && stacks == other.stacks;
+           displays == other.displays && stacks == other.stacks && decorations == other.decorations &&
+           ownPanels == other.ownPanels && selected == other.selected;
 }
 
 bool FramePacing::StillPicture::sameBeds(const StillPicture& other) const {
@@ -150,11 +179,14 @@ FramePacing::Motion FramePacing::motionOf(const SnowScene& scene) {
     // shed by a full edge, slides and gusts come and go all the time in heavy snow and look the
     // same at the drifting rate, which costs the whole desktop a fifth less.
     if (!scene.fallingBalls().empty() || !scene.snowmanFragments().empty() || scene.drag()) return Motion::lively;
-    // The Christmas layer has motion of its own.
-    if (scene.options().christmas) return Motion::lively;
+    // Santa crosses a screen in a few seconds and throws the string on the way; the present falls.
+    const bool christmas = scene.options().christmas;
+    if (christmas && christmasFlies(scene.christmas())) return Motion::lively;
     // Flakes that are not drawn (falling snow off) move nothing on screen, whatever they do for
     // the beds; spray always shows.
     if (!scene.powderSpills().empty() || scene.powderSlide() || scene.powderGust()) return Motion::drifting;
+    // A working vehicle, the visitors and decorations that sway or twinkle move slowly.
+    if (christmas && christmasDrifts(scene)) return Motion::drifting;
     const bool fallingSnow = scene.options().fallingSnow;
     for (const Flake& flake : scene.flakes()) {
         if (fallingSnow || flake.isSpray()) return Motion::drifting;

@@ -5,8 +5,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
+#include "decorations/DecorationItem.h"
 #include "desktop/DesktopOverlayPlatform.h"
 #include "desktop/ScreenLayout.h"
 #include "snow/Ledge.h"
@@ -37,8 +39,9 @@ public:
     static constexpr double stillRedrawInterval = 10;
 
     // What moves in a scene by itself: nothing that is drawn; flakes drifting, snowmen settling or
-    // with scarves in the wind, clumps, slides and gusts; or something fast (balls, shards, the
-    // held snowball, the Christmas layer).
+    // with scarves in the wind, clumps, slides and gusts, a working vehicle, visitors, decorations
+    // swaying or twinkling; or something fast (balls, shards, the held snowball, Santa's flight and
+    // a delivery on its way). Christmas mode alone moves nothing.
     enum class Motion { still, drifting, lively };
     static Motion motionOf(const SnowScene& scene);
 
@@ -94,6 +97,11 @@ private:
         std::vector<Rect> displays;
         std::map<LedgeID, std::vector<double>> levels;
         std::vector<SnowStack> stacks;
+        // The decorations riding windows are drawn with the snow: placed, edited, selected or
+        // handed to their panels while the rest stands still.
+        std::vector<DecorationItem> decorations;
+        std::set<Uuid> ownPanels;
+        std::optional<Uuid> selected;
         double drawnAt = 0;
         static StillPicture of(const SnowScene& scene, double now);
         bool sameLayout(const StillPicture& other) const;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "decorations/art/DecorationArtwork.h"
+#include "main/CanvasWindow.h"
 #include "platform/core/DevicePixels.h"
 #include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/ToolkitScreens.h"
@@ -29,7 +30,6 @@
 #include "platform/x11/X11RootChanges.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "snow/SnowScene.h"
-#include "snow/art/SnowCanvas.h"
 #include "snow/art/SnowmanArtwork.h"
 
 namespace quill {
@@ -129,91 +129,78 @@ QRect toolkitRect(const Rect& root, double scale) {
 // ------------------------------------------------------------------------------------------------
 // Background windows
 
-class BackgroundWidget final : public OverlayWindow {
+// The snow windows' kind of window, drawing the decorations-only layer: only what changed is
+// repainted and put. Unmapped while the layer shows nothing, so a compositor has one window less
+// to draw on every frame of the snow.
+class QtDecorationBackground final : public DecorationBackground {
 public:
-    BackgroundWidget(const SnowScene& scene, const Rect& worldFrame) : canvas_(scene, worldFrame) {
-        canvas_.decorationsOnly = true;
-        setObjectName(QStringLiteral("decoration-window"));
-        setWindowTitle(QStringLiteral("Quillmere Decorations"));
-    }
-
-    void setLevel(DecorationLevel level) {
+    QtDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity,
+                           DecorationLevel level)
+        : scene_(scene),
+          window_(makeCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::decorations)) {
+        window_->setObjectName(QStringLiteral("decoration-window"));
+        window_->setWindowTitle(QStringLiteral("Quillmere Decorations"));
+        const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
+        window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
+                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
+                         toolkitScreenFor(screen));
+        window_->setWindowOpacity(opacity);
         level_ = level;
-        stackAt(nativeId(), level);
+        if (hasContent()) show();
+    }
+    ~QtDecorationBackground() override {
+        if (window_) {
+            window_->hide();
+            window_->deleteLater();
+        }
+    }
+    void setOpacity(double opacity) override {
+        if (window_) window_->setWindowOpacity(opacity);
+    }
+    void setLevel(DecorationLevel level) override {
+        level_ = level;
+        if (!window_) return;
+        stackAt(window_->nativeId(), level);
         place_.placed();
     }
-
-    // Repaints while the layer shows anything, and once more when it has just emptied.
-    void markChanges() {
+    void setNeedsDisplay() override {
+        if (!window_) return;
         const bool content = hasContent();
-        if (content || drewContent_) update();
-        drewContent_ = content;
-        if (!inFront(level_) && nativeId() != 0) place_.keep(nativeId(), level_);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(rect(), Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        canvas_.draw(&painter, Size{double(width()), double(height())});
-    }
-    void showEvent(QShowEvent* event) override {
-        OverlayWindow::showEvent(event);
-        setLevel(level_);
+        if (content && !window_->isVisible()) {
+            show();
+        } else if (!content && window_->isVisible()) {
+            // The picture left behind is cleared before the window shows again.
+            window_->markChanges();
+            window_->hide();
+        }
+        if (!window_->isVisible()) return;
+        window_->markChanges();
+        if (!inFront(level_)) place_.keep(window_->nativeId(), level_);
     }
 
 private:
+    // Shown, and stacked once it exists; it stays hidden on a screen that cannot show it.
+    void show() {
+        window_->present();
+        if (window_->isVisible()) setLevel(level_);
+    }
+    // Desktop decorations not drawn by their panels, or visitors; Christmas mode shows them.
     bool hasContent() const {
-        const SnowScene& scene = canvas_.scene();
-        const HolidayCompanions& companions = scene.companions();
-        if (companions.yeti() || companions.visitors() || companions.train()) return true;
-        const DecorationScene& decorations = scene.decorations();
+        if (!scene_.options().christmas) return false;
+        const HolidayCompanions& companions = scene_.companions();
+        if (companions.yeti() || companions.visitors()) return true;
+        const DecorationScene& decorations = scene_.decorations();
         return std::any_of(decorations.items().begin(), decorations.items().end(), [&](const DecorationItem& i) {
             return !i.windowID && !decorations.inputRenderedIDs.contains(i.id);
         });
     }
 
-    SnowCanvas canvas_;
+    const SnowScene& scene_;
+    QPointer<CanvasWindow> window_;
     DecorationLevel level_ = DecorationLevel::behindApps;
     PlaceKeeper place_;
-    bool drewContent_ = true;
-};
-
-class QtDecorationBackground final : public DecorationBackground {
-public:
-    QtDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity,
-                           DecorationLevel level)
-        : widget_(new BackgroundWidget(scene, screen.frame)) {
-        const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
-        widget_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
-                         toolkitScreenFor(screen));
-        widget_->setWindowOpacity(opacity);
-        widget_->setLevel(level);
-        widget_->present();
-    }
-    ~QtDecorationBackground() override {
-        if (widget_) {
-            widget_->hide();
-            widget_->deleteLater();
-        }
-    }
-    void setOpacity(double opacity) override {
-        if (widget_) widget_->setWindowOpacity(opacity);
-    }
-    void setLevel(DecorationLevel level) override {
-        if (widget_) widget_->setLevel(level);
-    }
-    void setNeedsDisplay() override {
-        if (widget_) widget_->markChanges();
-    }
-
-private:
-    QPointer<BackgroundWidget> widget_;
 };
 
 // ------------------------------------------------------------------------------------------------

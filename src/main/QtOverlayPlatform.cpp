@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "desktop/RenderDiagnostics.h"
+#include "main/CanvasWindow.h"
 #include "main/DecorationWindows.h"
 #include "main/RenderDiagnosticsHooks.h"
 #include "main/WindowGeometryWorker.h"
@@ -40,14 +41,15 @@ namespace {
 // A click-through window that draws the shared scene for one screen's rectangle of the world.
 // The picture is kept in an image of the window's pixels: each frame repaints only what changed
 // there, and the window asks the toolkit to show only that part; nothing when nothing moved.
-class SnowCanvasWindow final : public OverlayWindow {
+class SnowCanvasWindow final : public CanvasWindow {
 public:
-    SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale)
+    SnowCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale, Layer layer)
         : canvas_(scene, worldFrame),
           scale_(scale),
           picture_(static_cast<int>(clampToInteger(std::ceil(worldFrame.width()), 1, 100'000)),
                    static_cast<int>(clampToInteger(std::ceil(worldFrame.height()), 1, 100'000)),
                    QImage::Format_ARGB32_Premultiplied) {
+        canvas_.decorationsOnly = layer == Layer::decorations;
         picture_.fill(Qt::transparent);
         // On X11 at one pixel a point the frames go straight to the window (see shareWithServer),
         // without the toolkit painting.
@@ -56,7 +58,7 @@ public:
 
     // Brings the picture up to the scene and shows the changed part: at once from shared memory,
     // else marked for the toolkit to paint and returned.
-    QRegion markChanges() {
+    QRegion markChanges() override {
         shareWithServer();
         if (shared_) shared_->waitForServer();
         QImage& picture = shared_ ? shared_->image() : picture_;
@@ -155,7 +157,7 @@ private:
 class SnowWindow final : public SnowSurface {
 public:
     SnowWindow(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity)
-        : window_(new SnowCanvasWindow(scene, screen.frame, screen.scale)) {
+        : window_(new SnowCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::snow)) {
         const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
         window_->setObjectName(QStringLiteral("snow-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Snow"));
@@ -386,6 +388,11 @@ private:
 };
 
 }  // namespace
+
+CanvasWindow* makeCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale,
+                               CanvasWindow::Layer layer) {
+    return new SnowCanvasWindow(scene, worldFrame, scale, layer);
+}
 
 std::unique_ptr<OverlayPlatform> makeQtOverlayPlatform() { return std::make_unique<QtOverlayPlatform>(); }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "christmas/ChristmasAction.h"
 #include "desktop/DesktopOverlay.h"
 #include "desktop/FakeOverlayPlatform.h"
 #include "desktop/FramePacing.h"
@@ -231,27 +234,29 @@ TEST_F(DesktopFrameLoopTest, FrameRateFollowsWhatMoves) {
     EXPECT_EQ(desktop->linkRate, 120);
 }
 
-// Clumps, slides and gusts of heavy snow run at the drifting rate; only the Christmas layer (and
-// play, drags and fades above) asks for every frame.
-TEST(FramePacingMotion, PowderOnTheMoveDriftsAndChristmasIsLively) {
-    const auto scene = [](bool christmas) {
-        auto s = std::make_unique<SnowScene>(5);
-        SnowOptions o;
-        o.accumulation = true;
-        o.fallingSnow = false;
-        o.wind = 0.7;
-        o.christmas = christmas;
-        s->setOptions(o);
-        s->setDisplays({Rect(0, 0, 1280, 800)});
-        Ledge ledge;
-        ledge.id = 1;
-        ledge.frame = Rect(200, 300, 600, 300);
-        ledge.visible = {{210, 790}};
-        s->setLedges({ledge});
-        for (int i = 0; i < 120; ++i) s->advance(1.0 / 30);
-        return s;
-    };
-    auto gusty = scene(false);
+// A settled scene with one snowy window, Christmas mode as given.
+std::unique_ptr<SnowScene> settledScene(bool christmas) {
+    auto s = std::make_unique<SnowScene>(5);
+    SnowOptions o;
+    o.accumulation = true;
+    o.fallingSnow = false;
+    o.wind = 0.7;
+    o.christmas = christmas;
+    s->setOptions(o);
+    s->setDisplays({Rect(0, 0, 1280, 800)});
+    Ledge ledge;
+    ledge.id = 1;
+    ledge.frame = Rect(200, 300, 600, 300);
+    ledge.visible = {{210, 790}};
+    s->setLedges({ledge});
+    for (int i = 0; i < 120; ++i) s->advance(1.0 / 30);
+    return s;
+}
+
+// Clumps, slides and gusts of heavy snow run at the drifting rate; play, drags and fades above ask
+// for every frame.
+TEST(FramePacingMotion, PowderOnTheMoveDrifts) {
+    auto gusty = settledScene(false);
     ASSERT_EQ(FramePacing::motionOf(*gusty), FramePacing::Motion::still);
     gusty->replayGust(1);
     ASSERT_TRUE(gusty->powderGust());
@@ -263,13 +268,116 @@ TEST(FramePacingMotion, PowderOnTheMoveDriftsAndChristmasIsLively) {
     }
     EXPECT_TRUE(spilled);
 
-    auto sliding = scene(false);
+    auto sliding = settledScene(false);
     sliding->replayPowderSlide(1);
     for (int i = 0; i < 30 * 10 && !sliding->powderSlide(); ++i) sliding->advance(1.0 / 30);
     ASSERT_TRUE(sliding->powderSlide());
     EXPECT_EQ(FramePacing::motionOf(*sliding), FramePacing::Motion::drifting);
+}
 
-    EXPECT_EQ(FramePacing::motionOf(*scene(true)), FramePacing::Motion::lively);
+// Christmas mode moves nothing by itself: Santa and a delivery on its way ask for every frame, a
+// working vehicle and decorations that sway or twinkle for the drifting rate.
+TEST(FramePacingMotion, ChristmasAsksForWhatMoves) {
+    using Motion = FramePacing::Motion;
+    const auto place = [](SnowScene& s, DecorationKind kind, bool twinkles) {
+        const auto id = s.decorations().place(kind, 0, Point{600, 700}, s.displays());
+        ASSERT_TRUE(id);
+        s.decorations().update(*id, [&](DecorationItem& item) { item.twinkles = twinkles; });
+    };
+    struct Case {
+        const char* name;
+        std::function<void(SnowScene&)> setUp;
+        Motion motion;
+    };
+    const Case cases[] = {
+        {"nothing shown", [](SnowScene&) {}, Motion::still},
+        {"a string that does not twinkle", [&](SnowScene& s) { place(s, DecorationKind::lights, false); },
+         Motion::still},
+        {"a twinkling string", [&](SnowScene& s) { place(s, DecorationKind::lights, true); }, Motion::drifting},
+        {"a tree in the wind", [&](SnowScene& s) { place(s, DecorationKind::tree, false); }, Motion::drifting},
+        {"a tree under Reduce Motion",
+         [&](SnowScene& s) {
+             place(s, DecorationKind::tree, false);
+             s.setAllowsDecorativeMotion(false);
+         },
+         Motion::still},
+        {"Santa's flight",
+         [](SnowScene& s) { ASSERT_TRUE(s.playChristmas(ChristmasAction::santa(), std::nullopt, s.displays()[0])); },
+         Motion::lively},
+        {"a delivery",
+         [](SnowScene& s) {
+             ASSERT_TRUE(s.playChristmas(ChristmasAction::delivery(), std::nullopt, s.displays()[0]));
+             ASSERT_FALSE(s.christmas().deliveries().empty());
+         },
+         Motion::lively},
+        {"the plow at work",
+         [](SnowScene& s) {
+             for (double& level : s.editPowder().at(1).levels) level = 6;
+             ASSERT_TRUE(s.playChristmas(ChristmasAction::automatic(ChristmasTool::plow), 1, std::nullopt));
+             ASSERT_TRUE(s.christmas().vehicle());
+         },
+         Motion::drifting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = settledScene(true);
+        scene->setAllowsDecorativeMotion(true);
+        c.setUp(*scene);
+        if (::testing::Test::HasFatalFailure()) return;
+        EXPECT_EQ(FramePacing::motionOf(*scene), c.motion);
+        // The same scene without Christmas mode shows none of it.
+        SnowOptions off = scene->options();
+        off.christmas = false;
+        scene->setOptions(off);
+        EXPECT_EQ(FramePacing::motionOf(*scene), Motion::still);
+    }
+
+    // A delivery that has come to rest moves nothing.
+    auto settled = settledScene(true);
+    settled->setAllowsDecorativeMotion(false);
+    ASSERT_TRUE(settled->playChristmas(ChristmasAction::delivery(), std::nullopt, settled->displays()[0]));
+    for (int i = 0; i < 30 * 30 && FramePacing::motionOf(*settled) == Motion::lively; ++i) settled->advance(1.0 / 30);
+    ASSERT_FALSE(settled->christmas().deliveries().empty());
+    EXPECT_EQ(FramePacing::motionOf(*settled), Motion::still);
+}
+
+// At the idle rate a decoration placed, changed or handed to its panel is drawn on the next frame.
+TEST_F(DesktopFrameLoopTest, AStillChristmasDesktopIsDrawnWhenItsDecorationsChange) {
+    options.fallingSnow = false;
+    options.intensity = 0;
+    options.christmas = true;
+    desktop->reduceMotion = true;
+    run();
+    frame(0.0625);
+    ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300))}));
+    frame(0.0625);
+    // Full beds stay put.
+    std::vector<double>& levels = overlay->scene().editPowder().at(7).levels;
+    for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = Powder::capacity(static_cast<int>(i));
+    for (int i = 0; i < 20; ++i) frame(0.0625);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+    const auto drawnNext = [&] {
+        const int before = desktop->needsDisplay;
+        frame(1);
+        return desktop->needsDisplay - before;
+    };
+    frame(1);
+    ASSERT_EQ(drawnNext(), 0);
+    DecorationScene& decorations = overlay->scene().decorations();
+    const auto id = decorations.place(DecorationKind::gift, 0, Point{300, 200}, overlay->scene().displays(), 7,
+                                      Rect(100, 200, 400, 300));
+    ASSERT_TRUE(id);
+    EXPECT_EQ(drawnNext(), 1);
+    EXPECT_EQ(drawnNext(), 0);
+    decorations.update(*id, [](DecorationItem& item) { item.scale = 1.5; });
+    EXPECT_EQ(drawnNext(), 1);
+    // Edit mode: its panel takes over drawing it, a frame after the selection shows.
+    decorations.setMouseInteraction(true);
+    EXPECT_EQ(drawnNext(), 1);
+    EXPECT_EQ(drawnNext(), 1);
+    ASSERT_TRUE(decorations.inputRenderedIDs.contains(*id));
+    EXPECT_EQ(drawnNext(), 0);
+    EXPECT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
 }
 
 TEST_F(DesktopFrameLoopTest, AWatchedPressOnATopEdgeMovesTheWindowsSnowWithThePointer) {

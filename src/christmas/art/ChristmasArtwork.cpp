@@ -384,6 +384,13 @@ void sleigh(GraphicsContext& context, double phase, bool throwingLights) {
     }
 }
 
+Rect flightBounds(const SantaFlight& flight) {
+    // Around the sleigh's origin: the sack and Santa's hat reach 44 up and the raised arm a little
+    // more, the runner 25 down; the lead reindeer ends 20 right of its reins point at 237.
+    const Point at = flight.position(flight.age);
+    return {at.x - 8, at.y - 56, 274, 90};
+}
+
 void reindeer(double stride, bool lead, GraphicsContext& context) {
     GraphicsContext::StateGuard guard(context);
     roundStrokes(context);

@@ -7,6 +7,7 @@
 
 #include "christmas/ChristmasDelivery.h"
 #include "christmas/ChristmasVehicle.h"
+#include "christmas/SantaFlight.h"
 #include "platform/core/Color.h"
 #include "platform/core/Geometry.h"
 
@@ -58,6 +59,10 @@ void thrownBulb(const PixelSurface& surface, Point at, int color, double glow);
 // The sleigh, Santa and the reindeer, with the context's origin at the flight's position; `phase`
 // is the flight's age in seconds.
 void sleigh(GraphicsContext& context, double phase, bool throwingLights);
+
+// Where the flight paints at its age, before the clip to its display: the sleigh group with the
+// throwing arm raised, grown for antialiasing.
+Rect flightBounds(const SantaFlight& flight);
 
 // One reindeer, its origin 22 pt left of and 5 pt below its reins point; `stride` is its leg phase.
 void reindeer(double stride, bool lead, GraphicsContext& context);

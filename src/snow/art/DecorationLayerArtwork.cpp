@@ -67,8 +67,9 @@ void drawDecorations(const SnowScene& scene, GraphicsContext& context, const Rec
     if (!frame.isFinite() || !area.isFinite()) return;
     const double time = scene.time();
     const bool animated = scene.allowsDecorativeMotion();
-    const Rect cull = area.standardized().insetBy(-cullMarginX, -cullMarginY);
-    forEachShownDecoration(scene, desktopOnly, cull, [&](const PlacedDecoration& d) {
+    // Each item is tested with its reach, which holds all it paints: an area repainted piece by
+    // piece draws only the items that show in the piece.
+    forEachShownDecoration(scene, desktopOnly, area.standardized(), [&](const PlacedDecoration& d) {
         GraphicsContext::StateGuard guard(context);
         if (d.clip) clipVisible(*d.clip, *d.occluders, context);
         DecorationArtwork::draw(d.item, d.anchor, time, d.wind, animated, d.globeTime, d.selected, context);

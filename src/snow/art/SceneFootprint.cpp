@@ -11,6 +11,7 @@
 #include "christmas/art/ChristmasArtwork.h"
 #include "decorations/HolidayCompanions.h"
 #include "decorations/art/CompanionArtwork.h"
+#include "decorations/art/DecorationArtwork.h"
 #include "snow/SnowScene.h"
 #include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowArtwork.h"
@@ -43,7 +44,20 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
-enum Kind : std::uint64_t { bed = 1, slide, stack, flake, spill, ball, fragment, held, decoration, christmas, train };
+enum Kind : std::uint64_t {
+    bed = 1,
+    slide,
+    stack,
+    flake,
+    spill,
+    ball,
+    fragment,
+    held,
+    decoration,
+    christmas,
+    train,
+    companions
+};
 
 class Collector {
 public:
@@ -130,21 +144,12 @@ void addDecorationLook(Look& look, const DecorationItem& item) {
          << item.sag << item.twinkles << item.treeLights << item.treeBaubles << item.treeStar;
 }
 
-// Whether a decoration's picture changes with the clock alone, motion allowed: a twinkling
-// string, anything else swaying in a wind, and the kinds with motions of their own.
-bool decorationMovesWithTime(DecorationKind kind, bool twinkles, double wind, double globeTime) {
-    switch (kind) {
-        case DecorationKind::lights:
-            return twinkles;
-        case DecorationKind::candle:
-        case DecorationKind::cocoa:
-        case DecorationKind::boat:
-            return true;
-        case DecorationKind::snowGlobe:
-            return globeTime > 0 || wind != 0;
-        default:
-            return wind != 0;
-    }
+std::vector<SceneFootprint::Item> sorted(std::vector<SceneFootprint::Item> items) {
+    std::sort(items.begin(), items.end(), [](const SceneFootprint::Item& a, const SceneFootprint::Item& b) {
+        return std::tie(a.look, a.bounds.origin.x, a.bounds.origin.y, a.bounds.size.width, a.bounds.size.height) <
+               std::tie(b.look, b.bounds.origin.x, b.bounds.origin.y, b.bounds.size.width, b.bounds.size.height);
+    });
+    return items;
 }
 
 }  // namespace
@@ -252,13 +257,13 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         addDecorationLook(look, d.item);
         if (animated) {
             look << d.globeTime;
-            if (decorationMovesWithTime(d.item.kind, d.item.twinkles, d.wind, d.globeTime)) look << time << d.wind;
+            if (movesWithTime(d.item, d.wind, d.globeTime)) look << time << d.wind;
         }
         out.add(*d.clip, 0, look.value(), true);
     });
 
-    // Santa's flight and the deliveries move over their whole display: while one runs, its
-    // display is repainted every frame, and once more when it ends.
+    // Santa's flight repaints the sleigh group; a delivery on its way moves over its whole
+    // display, repainted every frame while it runs and once more when it has come to rest.
     if (options.christmas) {
         const ChristmasScene& christmas = scene.christmas();
         const auto addDisplay = [&](const Rect& display) {
@@ -267,8 +272,18 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
             look << display << time;
             out.add(display, 0, look.value(), true);
         };
-        if (const auto& flight = christmas.flight()) addDisplay(flight->display);
-        for (const ChristmasDelivery& delivery : christmas.deliveries()) addDisplay(delivery.display);
+        if (const auto& flight = christmas.flight()) {
+            const Rect sleigh = ChristmasArtwork::flightBounds(*flight).intersection(flight->display);
+            if (!sleigh.isNull() && !sleigh.isEmpty() && sleigh.intersects(cull)) {
+                Look look(Kind::christmas);
+                look << flight->display << flight->age;
+                out.add(sleigh, 0, look.value(), true);
+            }
+        }
+        // A delivery that has come to rest draws nothing more on the desktop.
+        for (const ChristmasDelivery& delivery : christmas.deliveries()) {
+            if (!(delivery.age >= ChristmasDelivery::settledAge)) addDisplay(delivery.display);
+        }
         // The vehicle paints only inside its clip, which holds all it depends on.
         if (const auto area = ChristmasArtwork::vehicleArea(scene); area && area->intersects(cull)) {
             const ChristmasVehicle& v = *christmas.vehicle();
@@ -297,11 +312,41 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         }
     }
 
-    result.items = std::move(out.items);
-    std::sort(result.items.begin(), result.items.end(), [](const Item& a, const Item& b) {
-        return std::tie(a.look, a.bounds.origin.x, a.bounds.origin.y, a.bounds.size.width, a.bounds.size.height) <
-               std::tie(b.look, b.bounds.origin.x, b.bounds.origin.y, b.bounds.size.width, b.bounds.size.height);
+    result.items = sorted(std::move(out.items));
+    return result;
+}
+
+SceneFootprint SceneFootprint::ofDecorationLayer(const SnowScene& scene, const Rect& frame) {
+    SceneFootprint result;
+    if (!frame.isFinite()) return result;
+    Collector out(frame);
+    const Rect cull = frame.standardized().insetBy(-SnowArtwork::cullMarginX, -SnowArtwork::cullMarginY);
+    const bool animated = scene.allowsDecorativeMotion();
+    const double time = scene.time();
+    SnowArtwork::forEachShownDecoration(scene, true, cull, [&](const SnowArtwork::PlacedDecoration& d) {
+        Look look(Kind::decoration);
+        look << d.anchor << d.selected << animated;
+        addDecorationLook(look, d.item);
+        if (animated) {
+            look << d.globeTime;
+            if (movesWithTime(d.item, d.wind, d.globeTime)) look << time << d.wind;
+        }
+        // The box with room for the selection frame and its corner dots, as the layer culls it.
+        out.add(DecorationArtwork::bounds(d.item, d.anchor), SnowArtwork::windowItemClipMargin, look.value(), true);
     });
+    // The visiting characters, each walk drawn inside the strip it crosses.
+    if (scene.options().christmas) {
+        for (const auto* run : {&scene.companions().yeti(), &scene.companions().visitors()}) {
+            if (!*run) continue;
+            const HolidayRun& r = **run;
+            const Rect strip = r.travelFrame.value_or(r.display);
+            Look look(Kind::companions);
+            look << (run == &scene.companions().yeti()) << animated << r.display << r.age << r.duration
+                 << r.pausesToWave << r.tailLength << r.floorY.value_or(-1.0) << strip;
+            out.add(strip, 0, look.value(), true);
+        }
+    }
+    result.items = sorted(std::move(out.items));
     return result;
 }
 

@@ -26,6 +26,9 @@ struct SceneFootprint {
     // What SnowArtwork::render draws of the scene for `frame` as a desktop screen's snow layer (the
     // greeting train too), skipping exactly what it skips.
     static SceneFootprint of(const SnowScene& scene, const Rect& frame);
+    // The same for a screen's decorations-only layer: the desktop decorations and the visiting
+    // characters, every item repainted whole.
+    static SceneFootprint ofDecorationLayer(const SnowScene& scene, const Rect& frame);
 
     // Bounds of every item found in only one of the two footprints.
     static std::vector<Rect> changes(const SceneFootprint& before, const SceneFootprint& after);

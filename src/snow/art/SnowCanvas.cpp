@@ -74,8 +74,9 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     if (!bounds.isFinite() || bounds.isEmpty()) return {};
     const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
     const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
-    if (preview || decorationsOnly) return {{bounds}, {}, nullptr};
-    SceneFootprint now = SceneFootprint::of(*scene_, worldFrame_);
+    if (preview) return {{bounds}, {}, nullptr};
+    SceneFootprint now = decorationsOnly ? SceneFootprint::ofDecorationLayer(*scene_, worldFrame_)
+                                         : SceneFootprint::of(*scene_, worldFrame_);
     auto shared = std::make_shared<TileMask>(width, height);
     TileMask& mask = *shared;
     if (!known_ || footprintSize_ != size) {
@@ -120,6 +121,9 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     footprintSize_ = size;
     known_ = true;
     std::vector<Rect> tiles = mask.rects();
+    // The decoration layer's few rectangles each take one pass; however much they cover, painting
+    // and putting the rest of the screen too would only cost more.
+    if (decorationsOnly) return {std::move(tiles), std::move(whole), std::move(shared)};
     // When most of the view changed, one pass over all of it is cheaper than many clipped ones.
     double area = 0;
     for (const Rect& r : tiles) area += r.width() * r.height();
@@ -136,12 +140,29 @@ void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* chang
     GraphicsContext context(*painter);
     // A view paints only itself, whatever the host's painter would let through.
     context.clipToRect(bounds);
-    if (changes == nullptr || preview || decorationsOnly) {
+    if (changes == nullptr || preview) {
         context.clearRect(bounds);
         paintContent(context, bounds);
         return;
     }
     const Point origin = worldFrame_.origin;
+    if (decorationsOnly) {
+        // Everything of this layer is repainted whole; a changed tile outside all of it held
+        // something that has gone.
+        for (const Rect& rect : changes->tiles) {
+            const Rect part = rect.intersection(bounds);
+            if (!part.isNull() && !part.isEmpty()) context.clearRect(part);
+        }
+        for (const Rect& rect : changes->whole) {
+            const Rect part = rect.intersection(bounds);
+            if (part.isNull() || part.isEmpty()) continue;
+            GraphicsContext::StateGuard guard(context);
+            context.clipToRect(part);
+            context.clearRect(part);
+            paintDecorationLayer(context, part.offsetBy(origin.x, origin.y));
+        }
+        return;
+    }
     // Tiles hold only beds and flakes of their own: everything else a changed tile touches is
     // repainted whole below, over the tiles.
     if (!changes->tiles.empty()) {
@@ -276,19 +297,21 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         return;
     }
     if (decorationsOnly) {
-        // The desktop decorations and then the visiting characters; there is no snow in this layer.
-        GraphicsContext::StateGuard guard(context);
-        context.translate(-worldFrame_.minX(), -worldFrame_.minY());
-        SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true);
-        if (scene_->options().christmas) {
-            CompanionArtwork::render(scene_->companions(), scene_->allowsDecorativeMotion(), context, worldFrame_, true,
-                                     false);
-        }
+        paintDecorationLayer(context, worldFrame_);
         return;
     }
-    // The decorations layer holds no snow.
-    if (decorationsOnly) return;
     SnowArtwork::render(*scene_, context, worldFrame_, true);
+}
+
+void SnowCanvas::paintDecorationLayer(GraphicsContext& context, const Rect& area) const {
+    // The desktop decorations and then the visiting characters; there is no snow in this layer.
+    GraphicsContext::StateGuard guard(context);
+    context.translate(-worldFrame_.minX(), -worldFrame_.minY());
+    SnowArtwork::drawDecorations(*scene_, context, worldFrame_, true, area);
+    if (scene_->options().christmas) {
+        CompanionArtwork::render(scene_->companions(), scene_->allowsDecorativeMotion(), context, worldFrame_, true,
+                                 false);
+    }
 }
 
 std::string SnowCanvas::roleText() const {

@@ -65,10 +65,10 @@ public:
     void draw(QPainter* painter, const Size& size, const Changes& changes) const;
 
     // What changed in a view of `size` since the previous call: everything on the first call,
-    // after invalidate() or a change of size, and for every role but the full snow layer;
-    // nothing when nothing that shows has moved.
+    // after invalidate() or a change of size, and for a preview; nothing when nothing that shows
+    // has moved.
     Changes takeChanges(const Size& size);
-    // Share of the view above which a frame is repainted in one pass instead of piece by piece.
+    // Share of the snow layer above which a frame is repainted in one pass instead of piece by piece.
     static constexpr double fullRepaintShare = 0.25;
     // The next takeChanges covers the whole view.
     void invalidate() { known_ = false; }
@@ -80,6 +80,8 @@ public:
 private:
     void paint(QPainter* painter, const Size& size, const Changes* changes) const;
     void paintContent(GraphicsContext& context, const Rect& bounds) const;
+    // The decorations-only layer, drawing only what may show inside the world rectangle `area`.
+    void paintDecorationLayer(GraphicsContext& context, const Rect& area) const;
     // The changed tiles with only their own flakes: through the context, or straight into pixels.
     void paintTiles(GraphicsContext& context, const Rect& bounds, const Changes& changes) const;
     void paintTiles(const PixelSurface& surface, const Size& size, const Changes& changes) const;

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <cstring>
+#include <functional>
 
 #include "../tools/SampleDesktop.h"
 #include "christmas/ChristmasAction.h"
@@ -26,12 +27,14 @@ constexpr double frameTime = 1.0 / 60;
 // image kept between frames, as a window's backing store keeps its pixels.
 class TwoWays {
 public:
-    explicit TwoWays(const SnowScene& scene, Rect frame = world)
+    explicit TwoWays(const SnowScene& scene, Rect frame = world, bool decorationsOnly = false)
         : full_(scene, frame),
           incremental_(scene, frame),
           size_(frame.size),
           kept_(static_cast<int>(frame.width()), static_cast<int>(frame.height()), QImage::Format_ARGB32_Premultiplied),
           shown_(kept_.size(), QImage::Format_ARGB32_Premultiplied) {
+        full_.decorationsOnly = decorationsOnly;
+        incremental_.decorationsOnly = decorationsOnly;
         // Whatever the kept image held before the first frame is painted over.
         kept_.fill(QColor(200, 30, 30, 255));
         shown_.fill(QColor(30, 30, 200, 255));
@@ -176,19 +179,33 @@ TEST(SnowCanvasIncremental, PlayedSceneMatchesFullRedrawOnEveryFrame) {
 }
 
 TEST(SnowCanvasIncremental, SantaAndHisDeliveryLeaveNoTrail) {
-    auto scene = snowyDesktop(false);
-    SnowOptions options = scene->options();
-    options.christmas = true;
-    scene->setOptions(options);
-    ASSERT_TRUE(scene->playChristmas(ChristmasAction::delivery(), std::nullopt, world));
-    ASSERT_TRUE(scene->christmas().flight());
-    TwoWays canvases(*scene);
-    // The flight, the thrown lights, the falling present and the frame after they are gone.
-    for (int i = 0; i < 9 * 60; i += 3) {
-        scene->advance(3 * frameTime);
-        ASSERT_TRUE(canvases.frame());
+    for (const ChristmasAction& action : {ChristmasAction::santa(), ChristmasAction::delivery()}) {
+        SCOPED_TRACE(action == ChristmasAction::santa() ? "santa" : "delivery");
+        auto scene = snowyDesktop(false);
+        SnowOptions options = scene->options();
+        options.christmas = true;
+        scene->setOptions(options);
+        ASSERT_TRUE(scene->playChristmas(action, std::nullopt, world));
+        ASSERT_TRUE(scene->christmas().flight());
+        TwoWays canvases(*scene);
+        // The flight, the thrown lights, the falling present and the frames after they are gone.
+        double changed = 0;
+        for (int i = 0; i < 9 * 60; i += 3) {
+            scene->advance(3 * frameTime);
+            ASSERT_TRUE(canvases.frame(&changed)) << i;
+            // Santa alone repaints the sleigh's surroundings, not the screen.
+            if (action == ChristmasAction::santa() && i > 0) {
+                EXPECT_LT(changed, 0.25) << i;
+            }
+        }
+        EXPECT_FALSE(scene->christmas().flight());
+        // Come to rest, the delivery no longer repaints its display.
+        for (int i = 0; i < 3; ++i) {
+            scene->advance(frameTime);
+            ASSERT_TRUE(canvases.frame(&changed));
+            EXPECT_LT(changed, 0.25);
+        }
     }
-    EXPECT_FALSE(scene->christmas().flight());
 }
 
 TEST(SnowCanvasIncremental, WorkingVehiclesLeaveNoTrail) {
@@ -256,6 +273,90 @@ TEST(SnowCanvasIncremental, StillSceneChangesNothingAndMovingSnowOnlyItsSurround
     ASSERT_TRUE(canvases.frame(&changed));
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, 0.1);
+}
+
+// The decorations-only layer of a screen: desktop decorations that twinkle, sway, overlap, are
+// edited, moved, handed to their panels and removed, and visitors walking across.
+TEST(SnowCanvasIncremental, DecorationLayerMatchesFullRedrawAndRepaintsOnlyWhatMoves) {
+    auto scene = snowyDesktop(true);
+    SnowOptions options = scene->options();
+    options.christmas = true;
+    scene->setOptions(options);
+    DecorationScene& decorations = scene->decorations();
+    const auto place = [&](DecorationKind kind, Point at) {
+        const auto id = decorations.place(kind, 0, at, scene->displays());
+        EXPECT_TRUE(id.has_value());
+        return id.value_or(Uuid{});
+    };
+    const Uuid lights = place(DecorationKind::lights, {200, 150});
+    decorations.update(lights, [](DecorationItem& item) { item.twinkles = true; });
+    const Uuid tree = place(DecorationKind::tree, {520, 330});
+    // Overlapping the tree: the two are repainted together.
+    const Uuid gift = place(DecorationKind::gift, {545, 345});
+    const Uuid candle = place(DecorationKind::candle, {700, 380});
+    // A window decoration belongs to the snow layer, not to this one.
+    decorations.place(DecorationKind::star, 0, Point{300, windowFrame().minY()}, scene->displays(), windowID,
+                      windowFrame());
+    decorations.setMouseInteraction(true);
+    decorations.setSelectedID(gift);
+    TwoWays canvases(*scene, world, true);
+    double changed = 0;
+    ASSERT_TRUE(canvases.frame(&changed));
+    EXPECT_EQ(changed, 1);
+
+    // Twinkling, swaying and flickering repaint the decorations' own rectangles only.
+    for (int i = 0; i < 40; ++i) {
+        scene->advance(2 * frameTime);
+        ASSERT_TRUE(canvases.frame(&changed)) << i;
+        EXPECT_GT(changed, 0) << i;
+        EXPECT_LT(changed, 0.25) << i;
+    }
+    // Edits: the selection moves, the tree grows, the gift moves off the tree, the candle is
+    // drawn by its panel, the lights go.
+    const std::function<void()> edits[] = {
+        [&] { decorations.setSelectedID(tree); },
+        [&] { decorations.update(tree, [](DecorationItem& item) { item.scale = 1.6; }); },
+        [&] { decorations.update(gift, [](DecorationItem& item) { item.x = 0.2; }); },
+        [&] { decorations.inputRenderedIDs.insert(candle); },
+        [&] { decorations.remove(lights); },
+        [&] { decorations.setMouseInteraction(false); },
+    };
+    for (const auto& edit : edits) {
+        edit();
+        for (int i = 0; i < 3; ++i) {
+            scene->advance(2 * frameTime);
+            ASSERT_TRUE(canvases.frame());
+        }
+    }
+    // Visitors walk in, across and out.
+    scene->companions().startVisitors(world);
+    ASSERT_TRUE(scene->companions().visitors());
+    for (int frames = 0; scene->companions().visitors() && frames < 60 * 60; ++frames) {
+        scene->advance(10 * frameTime);
+        ASSERT_TRUE(canvases.frame());
+    }
+    EXPECT_FALSE(scene->companions().visitors());
+    scene->advance(frameTime);
+    ASSERT_TRUE(canvases.frame());
+
+    // Nothing moves by itself without decorative motion: nothing is repainted.
+    scene->setAllowsDecorativeMotion(false);
+    scene->advance(frameTime);
+    ASSERT_TRUE(canvases.frame());
+    for (int i = 0; i < 5; ++i) {
+        scene->advance(frameTime);
+        ASSERT_TRUE(canvases.frame());
+        EXPECT_TRUE(canvases.lastRects().empty()) << i;
+    }
+    // Christmas mode off: the layer empties once, then stays untouched.
+    options.christmas = false;
+    scene->setOptions(options);
+    scene->advance(frameTime);
+    ASSERT_TRUE(canvases.frame(&changed));
+    EXPECT_GT(changed, 0);
+    scene->advance(frameTime);
+    ASSERT_TRUE(canvases.frame());
+    EXPECT_TRUE(canvases.lastRects().empty());
 }
 
 TEST(SnowCanvasIncremental, NewSizeAndInvalidateRedrawEverything) {

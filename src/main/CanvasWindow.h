@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QRegion>
+
+#include "platform/core/Geometry.h"
+#include "platform/desktop/OverlayWindow.h"
+
+namespace quill {
+
+class SnowScene;
+
+// A click-through window showing one screen's layer of the shared scene, the snow or the
+// decorations: each frame repaints only what changed in the window's picture and shows only that
+// part; nothing when nothing moved.
+class CanvasWindow : public OverlayWindow {
+public:
+    enum class Layer { snow, decorations };
+
+    // Brings the picture up to the scene and shows the changed part: at once from memory shared
+    // with the X server, else marked for the toolkit to paint and returned.
+    virtual QRegion markChanges() = 0;
+};
+
+// A window for the world rectangle of one screen at `scale` device pixels a unit. `scene` outlives
+// the window.
+CanvasWindow* makeCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale, CanvasWindow::Layer layer);
+
+}  // namespace quill

@@ -114,7 +114,6 @@ TEST(DecorationSceneLoad, ValueThatIsNoLayoutTextIsKeptAsideUnchangedAtTheFirstS
         {"the layout array itself", Json::array({Json(tree.toJson())})},
         {"object", Json::object({{"items", Json::array()}})},
         {"true", true},
-        {"null", nullptr},
         {"text that is not JSON", "[{\"kind\": tree"},
     };
     for (const Case& c : cases) {
@@ -137,6 +136,17 @@ TEST(DecorationSceneLoad, ValueThatIsNoLayoutTextIsKeptAsideUnchangedAtTheFirstS
         EXPECT_EQ(store.stringValue(DecorationScene::unreadableKey), "looked at");
         EXPECT_EQ(store.layout(), "[]");
     }
+}
+
+TEST(DecorationSceneLoad, NullLayoutReadsAsNoneAndLeavesAnEarlierCopyAside) {
+    RecordingDefaults store;
+    store.setValue(DecorationScene::layoutKey, nullptr);
+    store.setString(DecorationScene::unreadableKey, "kept from an earlier start");
+    DecorationScene scene(&store);
+    EXPECT_TRUE(scene.items().empty());
+    ASSERT_TRUE(scene.place(DecorationKind::star, 0, std::nullopt, oneDisplay, std::nullopt, std::nullopt));
+    EXPECT_EQ(store.stringValue(DecorationScene::unreadableKey), "kept from an earlier start");
+    EXPECT_EQ(store.storedItems().size(), 1u);
 }
 
 TEST(DecorationSceneLoad, FrontChoiceIsWrittenBackAndDemonstrationScenesStoreNothing) {

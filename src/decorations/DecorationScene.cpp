@@ -42,7 +42,7 @@ void DecorationScene::load() {
         }
     }
     // What could not be kept must not vanish with the next save.
-    if (dropped) unreadableLayout_ = std::move(*stored);
+    if (dropped) unreadableLayout_.hold(std::move(*stored));
     if (!kept.empty()) setItems(std::move(kept));
 }
 
@@ -54,10 +54,7 @@ void DecorationScene::save() {
     }
     const auto text = DecorationLayout::encode(desktop);
     if (!text) return;
-    if (unreadableLayout_) {
-        defaults_->setValue(unreadableKey, std::move(*unreadableLayout_));
-        unreadableLayout_.reset();
-    }
+    unreadableLayout_.putAway(*defaults_);
     defaults_->setData(layoutKey, *text);
 }
 

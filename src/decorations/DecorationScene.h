@@ -11,6 +11,7 @@
 #include "decorations/DecorationItem.h"
 #include "decorations/DesktopStage.h"
 #include "platform/core/Geometry.h"
+#include "platform/core/KeptAside.h"
 #include "platform/core/Observable.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/Uuid.h"
@@ -245,9 +246,8 @@ private:
     Property<std::optional<std::string>> arrangementMessage_;
     std::optional<std::vector<DecorationItem>> arrangementBefore_;
     std::optional<std::vector<DecorationItem>> arrangementAfter_;
-    // The stored value as found, kept when loading dropped part of it or could not read it at
-    // all; written unchanged to unreadableKey before the first save replaces it.
-    std::optional<nlohmann::json> unreadableLayout_;
+    // The stored value as found, when loading dropped part of it or could not read it at all.
+    KeptAside unreadableLayout_{unreadableKey};
 };
 
 }  // namespace quill

@@ -1,19 +1,49 @@
 #include "settings/Preferences.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/core/StrictJson.h"
+
 namespace quill {
 
 namespace {
 
-SnowOptions loadOptions(const UserDefaults& defaults) {
-    if (auto data = defaults.data(Preferences::kOptionsKey)) {
-        if (auto decoded = SnowOptions::decoded(*data)) return *decoded;
-    }
-    return SnowOptions::presets[1];
-}
+constexpr std::array<std::string_view, 8> knownMembers = {
+    "intensity", "wind", "accumulation", "fallingSnow", "christmas", "occasionalSanta", "dockSnow", "bottomSnow"};
 
 }  // namespace
 
-Preferences::Preferences(UserDefaults& defaults) : defaults_(defaults), options_(loadOptions(defaults)) {}
+Preferences::Loaded Preferences::load(const UserDefaults& defaults) {
+    Loaded loaded;
+    auto stored = defaults.value(kOptionsKey);
+    if (!stored) return loaded;
+    std::optional<nlohmann::json> parsed;
+    if (stored->is_string()) parsed = StrictJson::parse(stored->get_ref<const std::string&>());
+    std::optional<SnowOptions> read;
+    try {
+        if (parsed) read = SnowOptions::fromJson(*parsed);
+    } catch (const nlohmann::json::exception&) {
+    }
+    if (!read) {
+        // Not ours to read, but not ours to lose either.
+        loaded.unreadable = std::move(*stored);
+        return loaded;
+    }
+    loaded.options = *read;
+    for (auto& [name, member] : parsed->items()) {
+        if (std::ranges::find(knownMembers, name) == knownMembers.end()) loaded.unknownMembers[name] = member;
+    }
+    return loaded;
+}
+
+Preferences::Preferences(UserDefaults& defaults) : Preferences(defaults, load(defaults)) {}
+
+Preferences::Preferences(UserDefaults& defaults, Loaded loaded)
+    : defaults_(defaults), unknownMembers_(std::move(loaded.unknownMembers)), options_(loaded.options) {
+    if (loaded.unreadable) unreadable_.hold(std::move(*loaded.unreadable));
+}
 
 void Preferences::setOptions(SnowOptions value) {
     options_.set(value);
@@ -31,10 +61,14 @@ void Preferences::store() {
     // newer one meanwhile, and that one must be what stays stored.
     std::string text;
     try {
-        text = options_.get().encoded();
+        // Our members first, in field order; a newer version's follow unchanged.
+        nlohmann::ordered_json json = options_.get().toJson();
+        for (const auto& [name, member] : unknownMembers_.items()) json[name] = member;
+        text = json.dump();
     } catch (...) {
         return;  // the entry keeps its previous content
     }
+    unreadable_.putAway(defaults_);
     defaults_.setData(kOptionsKey, text);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
+#include "platform/core/KeptAside.h"
 #include "platform/core/Observable.h"
 #include "platform/core/UserDefaults.h"
 #include "snow/SnowOptions.h"
@@ -14,9 +17,13 @@ namespace quill {
 class Preferences {
 public:
     static constexpr const char* kOptionsKey = "snow-options-v1";
+    // Where a present entry that is not readable options text goes, unchanged, before the first
+    // write replaces it.
+    static constexpr const char* kUnreadableKey = "snow-options-v1-unreadable";
 
     // Reads the stored options; a missing or undecodable entry gives the "Snowfall" preset and
-    // stays as it is until the next write.
+    // stays as it is until the next write. Members a newer version added are written back with
+    // every later write.
     explicit Preferences(UserDefaults& defaults);
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
@@ -37,9 +44,19 @@ public:
     void update(const std::function<void(SnowOptions&)>& change);
 
 private:
+    struct Loaded {
+        SnowOptions options = SnowOptions::presets[1];
+        nlohmann::json unknownMembers = nlohmann::json::object();
+        std::optional<nlohmann::json> unreadable;
+    };
+    static Loaded load(const UserDefaults& defaults);
+    Preferences(UserDefaults& defaults, Loaded loaded);
+
     void store();
 
     UserDefaults& defaults_;
+    nlohmann::json unknownMembers_;
+    KeptAside unreadable_{kUnreadableKey};
     Property<SnowOptions> options_;
 };
 

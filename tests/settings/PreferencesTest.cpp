@@ -145,3 +145,63 @@ TEST(Preferences, AnObserverThatAssignsAgainLeavesItsValueStored) {
     EXPECT_EQ(prefs.options(), expected);
     EXPECT_EQ(SnowOptions::decoded(*defaults.data(Preferences::kOptionsKey)), expected);
 }
+
+// Whatever the entry held that this version cannot use survives the writes: an unreadable value
+// is kept aside as it was, once; a newer version's members stay beside ours.
+TEST(Preferences, WritesKeepWhatTheyCannotRead) {
+    using Json = nlohmann::json;
+    const Json readable = Json::parse(R"({"intensity":0.4,"wind":0.2,"accumulation":true})");
+    SnowOptions read(0.4, 0.2, true, true);
+    struct Case {
+        const char* name;
+        Json stored;
+        SnowOptions loads;
+        bool keptAside;
+        Json unknown;  // members expected back beside ours
+    };
+    const Case cases[] = {
+        {"number", 42, snowfall(), true, Json::object()},
+        {"array", Json::array({1, "two"}), snowfall(), true, Json::object()},
+        {"object, not its text", readable, snowfall(), true, Json::object()},
+        {"true", true, snowfall(), true, Json::object()},
+        {"non-JSON text", "snow please", snowfall(), true, Json::object()},
+        {"text missing a required member", R"({"intensity":0.4,"wind":0.2})", snowfall(), true, Json::object()},
+        {"newer file",
+         R"({"intensity":0.4,"wind":0.2,"accumulation":true,"christmas":null,"drift":{"angle":[1,2.5]},"glitter":false})",
+         read, false, Json::parse(R"({"drift":{"angle":[1,2.5]},"glitter":false})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDefaults defaults;
+        defaults.setValue(Preferences::kOptionsKey, c.stored);
+        Preferences prefs(defaults);
+        EXPECT_EQ(prefs.options(), c.loads);
+        EXPECT_FALSE(defaults.contains(Preferences::kUnreadableKey)) << "loading writes nothing";
+
+        prefs.update([](SnowOptions& o) { o.dockSnow = true; });
+        SnowOptions expected = c.loads;
+        expected.dockSnow = true;
+        const auto text = defaults.data(Preferences::kOptionsKey);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(SnowOptions::decoded(*text), expected);
+        if (c.keptAside) {
+            EXPECT_EQ(defaults.value(Preferences::kUnreadableKey), c.stored);
+        } else {
+            EXPECT_FALSE(defaults.contains(Preferences::kUnreadableKey));
+        }
+
+        // Only the first write keeps the original aside; every write keeps the newer members.
+        defaults.remove(Preferences::kUnreadableKey);
+        prefs.update([](SnowOptions& o) { o.wind = 0.9; });
+        EXPECT_FALSE(defaults.contains(Preferences::kUnreadableKey));
+        const auto written = StrictJson::parse(*defaults.data(Preferences::kOptionsKey));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ((*written)["christmas"], false) << "our own members are written as ours";
+        Json unknown = *written;
+        for (const char* key : {"intensity", "wind", "accumulation", "fallingSnow", "christmas", "occasionalSanta",
+                                "dockSnow", "bottomSnow"}) {
+            EXPECT_EQ(unknown.erase(key), 1u) << key;
+        }
+        EXPECT_EQ(unknown, c.unknown);
+    }
+}

@@ -17,7 +17,6 @@ void DecorationScene::load() {
     setInFrontOfApps(defaults_->boolValue(frontKey).value_or(false));
 
     auto stored = defaults_->value(layoutKey);
-    // A null holds nothing to keep, and keeping it would replace a copy kept aside earlier.
     if (!stored || stored->is_null()) return;
     // Another kind of value (hand-edited, or another tool's) is no layout text, but it is kept
     // aside all the same.

@@ -15,7 +15,10 @@ class KeptAside {
 public:
     explicit KeptAside(std::string key) : key_(std::move(key)) {}
 
-    void hold(nlohmann::json value) { held_ = std::move(value); }
+    // A null holds nothing to keep, and keeping it would replace a copy kept aside earlier.
+    void hold(nlohmann::json value) {
+        if (!value.is_null()) held_ = std::move(value);
+    }
 
     // Call right before the write that replaces the original: puts it, unchanged, under the
     // aside key, once; later writes find nothing held.

@@ -14,6 +14,9 @@ namespace quill {
 class GraphicsContext;
 class SnowScene;
 struct Flake;
+struct Ledge;
+struct Powder;
+struct PowderGust;
 struct PowderSpill;
 struct SnowStack;
 
@@ -26,6 +29,13 @@ inline constexpr Rgba flakeWhite{0.96, 0.985, 1, 1};
 
 // The powder beds' shading: near-white at the surface, pale blue at the floor.
 const Gradient& powderGradient();
+
+// The surface of a bed over one visible span of its (presented) ledge, as drawn: the points from
+// the span's left end at the snow's baseline across to its right end, a few points apart, into
+// `outline`; returns the topmost y. The bed is filled between the surface and the baseline, shaded
+// from the topmost y down. Nothing for a span of 2 points or less.
+double bedOutline(const Powder& bed, const Ledge& ledge, const PowderGust* gust, const ClosedInterval& span,
+                  std::vector<Point>& outline);
 
 // Items whose reference point lies this far outside the frame still show partly.
 inline constexpr double cullMarginX = 50;

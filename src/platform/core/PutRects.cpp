@@ -22,15 +22,18 @@ bool joinPays(const Box& a, const Box& b, long requestCost) {
 
 }  // namespace
 
-std::vector<PixelRect> putRects(std::span<const PixelRect> changed, int width, int height, long requestCost) {
+std::vector<PixelRect> putRects(std::span<const PixelRect> changed, int width, int height, int rowGrid,
+                                long requestCost) {
+    const long grid = std::max(rowGrid, 1);
     std::vector<Box> boxes;
     boxes.reserve(changed.size());
     for (const PixelRect& r : changed) {
         if (r.isEmpty()) continue;
         // Widened before clipping so that huge edges cannot overflow.
-        const long x0 = std::max<long>(r.x, 0), y0 = std::max<long>(r.y, 0);
+        const long x0 = std::max<long>(r.x, 0);
+        const long y0 = std::max<long>(r.y, 0) / grid * grid;
         const long x1 = std::min<long>(static_cast<long>(r.x) + r.width, width);
-        const long y1 = std::min<long>(static_cast<long>(r.y) + r.height, height);
+        const long y1 = std::min<long>((static_cast<long>(r.y) + r.height + grid - 1) / grid * grid, height);
         if (x0 < x1 && y0 < y1) {
             boxes.push_back({static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
         }

@@ -65,7 +65,7 @@ std::vector<Rect> SnowCanvas::Changes::shown(const Size& size) const {
         addAll(changed);
     }
     std::vector<Rect> result;
-    for (const PixelRect& p : putRects(pixels, width, height, putRequestCost)) {
+    for (const PixelRect& p : putRects(pixels, width, height, putRowGrid, putRequestCost)) {
         result.push_back({static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.width),
                           static_cast<double>(p.height)});
     }

@@ -73,7 +73,9 @@ public:
     Changes takeChanges(const Size& size);
     // What one more rectangle costs the display server, in copied pixels: its request, the
     // damage it reports and the compositor's pass over it.
-    static constexpr long putRequestCost = 256;
+    static constexpr long putRequestCost = 1024;
+    // Rows on which shown rectangles start and end (see putRects).
+    static constexpr int putRowGrid = 8;
     // Share of the view above which a frame is repainted in one pass instead of piece by piece.
     static constexpr double fullRepaintShare = 0.25;
     // The next takeChanges covers the whole view.

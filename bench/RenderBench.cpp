@@ -93,13 +93,14 @@ void BM_RenderFrames(benchmark::State& state) {
     const bool incremental = state.range(0) == 1;
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     SnowCanvas canvas(scene, screen);
-    double area = 0, shown = 0, shownArea = 0;
+    double area = 0, shown = 0, shownArea = 0, changedArea = 0;
     for (auto _ : state) {
         scene.advance(1.0 / 60);
         QPainter painter(&image);
         if (incremental) {
             const SnowCanvas::Changes changes = canvas.takeChanges(screen.size);
             for (const Rect& r : changes.all()) area += r.width() * r.height();
+            for (const Rect& r : changes.changed) changedArea += r.width() * r.height();
             canvas.draw(&painter, screen.size, changes);
             // What a window would put on screen.
             for (const Rect& r : changes.shown(screen.size)) {
@@ -116,6 +117,9 @@ void BM_RenderFrames(benchmark::State& state) {
     state.counters["flakes"] = static_cast<double>(scene.flakes().size());
     if (incremental) {
         state.counters["shownRects"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
+        // The places of what changed, old and new, each counted: what the shown rectangles hold.
+        state.counters["changed"] =
+            benchmark::Counter(changedArea / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
         state.counters["shown"] =
             benchmark::Counter(shownArea / (screen.width() * screen.height()), benchmark::Counter::kAvgIterations);
     }

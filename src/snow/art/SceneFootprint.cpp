@@ -44,6 +44,9 @@ private:
     std::uint64_t h_ = 0x51ED27A4C3B5F1E3ull;
 };
 
+// Surface points in one piece of a bed's footprint.
+constexpr std::size_t bedPiecePoints = 8;
+
 enum Kind : std::uint64_t {
     bed = 1,
     slide,
@@ -163,22 +166,32 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
 
     if (options.accumulation) {
         const auto& gust = scene.powderGust();
+        static std::vector<Point> outline;
         for (const auto& [id, bed] : scene.powder()) {
             const Ledge ledge = scene.presentedLedge(bed.ledge);
             if (!SnowArtwork::bedReach(ledge).intersects(cull)) continue;
-            const bool gusted = gust && gust->ledgeID == ledge.id;
-            const double rise = SnowArtwork::bedRise(bed, gusted);
-            Look look(Kind::bed);
-            look << ledge << ledge.frame.minY();
-            // Beds are drawn top ledge first: a moved top can change what paints over what.
-            if (gusted) look << gust->front() << gust->age;
-            for (double d : bed.levels) look << d;
+            const PowderGust* bedGust = gust && gust->ledgeID == ledge.id ? &*gust : nullptr;
             for (const ClosedInterval& span : ledge.visible) {
-                const double w = span.upper - span.lower;
-                if (!(w > 2) || !std::isfinite(w)) continue;
-                const double base = ledge.snowBaseline((span.lower + span.upper) / 2);
-                // Drawn into changed tiles beneath the flakes, not repainted whole.
-                out.add({span.lower, base - rise, w, rise + 1}, 0, look.value());
+                const double surfaceTop = SnowArtwork::bedOutline(bed, ledge, bedGust, span, outline);
+                if (outline.empty()) continue;
+                const double base = outline.front().y;
+                Look spanLook(Kind::bed);
+                // Beds are drawn top ledge first: a moved top can change what paints over what. The
+                // shading hangs from the topmost point, so every piece changes with it.
+                spanLook << ledge << ledge.frame.minY() << span.lower << span.upper << surfaceTop << base;
+                // In pieces of a few surface points: a flake landing changes the pixels of one or two
+                // pieces only. A column's pixels follow the curve through the points around it, so a
+                // piece's look holds its neighbours' points too.
+                const std::size_t n = outline.size();
+                for (std::size_t a = 0; a < n; a += bedPiecePoints) {
+                    const std::size_t b = std::min(a + bedPiecePoints, n);
+                    Look look = spanLook;
+                    for (std::size_t j = a >= 3 ? a - 3 : 0; j < std::min(b + 3, n); ++j) look << outline[j].y;
+                    const double x0 = outline[a > 0 ? a - 1 : 0].x;
+                    const double x1 = outline[std::min(b, n - 1)].x;
+                    // Drawn into changed tiles beneath the flakes, not repainted whole.
+                    out.add({x0, surfaceTop, x1 - x0, base - surfaceTop + 1}, 0, look.value());
+                }
             }
         }
         if (const auto& slide = scene.powderSlide()) {

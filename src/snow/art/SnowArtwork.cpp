@@ -55,9 +55,6 @@ void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, Grap
              const PixelSurface* pixels) {
     // The outline's points are kept between calls: beds are drawn every frame.
     static std::vector<Point> outline;
-    const double minX = ledge.frame.minX();
-    const double front = gust ? gust->front() : 0;
-    const double lift = gust ? std::sin(gust->age * pi / PowderGust::duration) : 0;
     for (const ClosedInterval& span : ledge.visible) {
         const double lo = span.lower;
         const double hi = span.upper;
@@ -67,22 +64,7 @@ void drawBed(const Powder& bed, const Ledge& ledge, const PowderGust* gust, Grap
         const double top = ledge.frame.minY() + 0.6;
         const Rect* cap = capOver(ledge, mid, top);
         const double base = ledge.snowBaseline(mid);
-
-        const long long n = std::max(clampToInteger(std::ceil(w / 4.5), 1, 1'000'000), 1LL);
-        outline.clear();
-        outline.push_back({lo, base});
-        double surfaceTop = base;
-        for (long long i = 1; i <= n; ++i) {
-            const double x = lo + (static_cast<double>(i) / static_cast<double>(n)) * w;
-            const double d = sampleBed(bed, minX, x);
-            const double ripple = std::min(0.11 * d, 0.55) * std::sin((x - minX) * 0.36);
-            const double bump = gust ? std::min(3.0, d) * std::max(0.0, 1 - std::abs(front - x) / 22) * lift : 0;
-            const double h = std::max(d + ripple + bump - 0.35, 0.0);
-            const double edge = std::min(std::min(hi - x, x - lo) / 7, 1.0);
-            const double y = base - edge * h;
-            outline.push_back({x, y});
-            surfaceTop = std::min(surfaceTop, y);
-        }
+        const double surfaceTop = bedOutline(bed, ledge, gust, span, outline);
         if (!(base - surfaceTop > 0.3)) continue;
 
         const Rect visible{lo, surfaceTop, w, base - surfaceTop + 1};
@@ -197,6 +179,34 @@ void drawBeds(const SnowScene& scene, const Rect& cull, GraphicsContext* context
 }
 
 }  // namespace
+
+double bedOutline(const Powder& bed, const Ledge& ledge, const PowderGust* gust, const ClosedInterval& span,
+                  std::vector<Point>& outline) {
+    outline.clear();
+    const double minX = ledge.frame.minX();
+    const double front = gust ? gust->front() : 0;
+    const double lift = gust ? std::sin(gust->age * pi / PowderGust::duration) : 0;
+    const double lo = span.lower;
+    const double hi = span.upper;
+    const double w = hi - lo;
+    const double base = ledge.snowBaseline((lo + hi) / 2);
+    if (!(w > 2) || !std::isfinite(w)) return base;
+    const long long n = std::max(clampToInteger(std::ceil(w / 4.5), 1, 1'000'000), 1LL);
+    outline.push_back({lo, base});
+    double surfaceTop = base;
+    for (long long i = 1; i <= n; ++i) {
+        const double x = lo + (static_cast<double>(i) / static_cast<double>(n)) * w;
+        const double d = sampleBed(bed, minX, x);
+        const double ripple = std::min(0.11 * d, 0.55) * std::sin((x - minX) * 0.36);
+        const double bump = gust ? std::min(3.0, d) * std::max(0.0, 1 - std::abs(front - x) / 22) * lift : 0;
+        const double h = std::max(d + ripple + bump - 0.35, 0.0);
+        const double edge = std::min(std::min(hi - x, x - lo) / 7, 1.0);
+        const double y = base - edge * h;
+        outline.push_back({x, y});
+        surfaceTop = std::min(surfaceTop, y);
+    }
+    return surfaceTop;
+}
 
 const Gradient& powderGradient() {
     static const Gradient gradient{{0, {1, 1, 1, 0.98}}, {1, {0.78, 0.87, 0.97, 0.76}}};
@@ -604,13 +614,6 @@ void drawStandingStack(const SnowScene& scene, const SnowStack& stack, const Rec
 Rect bedReach(const Ledge& ledge) { return ledge.frame.standardized().insetBy(0, -15); }
 
 double fallingBallRadius(const FallingBall& ball) { return ball.radius * (1 - 0.28 * ball.age); }
-
-double bedRise(const Powder& bed, bool gusted) {
-    double deepest = 0;
-    for (double d : bed.levels) deepest = std::max(deepest, std::isfinite(d) ? d : 0.0);
-    // The ripple adds at most 0.55 and a gust's bump 3; a pixel more for the soft edge.
-    return deepest + 0.55 + (gusted ? 3 : 0) + 1;
-}
 
 Rect slideBounds(const PowderSlide& slide, const Powder& bed) {
     const SlidePlace at = slidePlace(slide, bed);

@@ -18,6 +18,7 @@ struct FallingBall;
 struct Flake;
 struct Ledge;
 struct Powder;
+struct PowderGust;
 struct PowderSlide;
 struct PowderSpill;
 struct SnowStack;
@@ -32,6 +33,13 @@ inline constexpr Rgba flakeWhite{0.96, 0.985, 1, 1};
 
 // The powder beds' shading: near-white at the surface, pale blue at the floor.
 const Gradient& powderGradient();
+
+// The surface of a bed over one visible span of its (presented) ledge, as drawn: the points from
+// the span's left end at the snow's baseline across to its right end, a few points apart, into
+// `outline`; returns the topmost y. The bed is filled between the surface and the baseline, shaded
+// from the topmost y down. Nothing for a span of 2 points or less.
+double bedOutline(const Powder& bed, const Ledge& ledge, const PowderGust* gust, const ClosedInterval& span,
+                  std::vector<Point>& outline);
 
 // Items whose reference point lies this far outside the frame still show partly.
 inline constexpr double cullMarginX = 50;
@@ -93,8 +101,6 @@ double stackPictureHeight(const SnowStack& stack);
 // Where the pictures above may land, in world space: what a canvas repaints when one changes.
 // The band around a ledge's top edge that its bed may paint.
 Rect bedReach(const Ledge& ledge);
-// How far above its baseline a bed's surface may reach.
-double bedRise(const Powder& bed, bool gusted);
 // The lump of a running powder slide on its bed.
 Rect slideBounds(const PowderSlide& slide, const Powder& bed);
 // A falling snowball shrinks as it flies.

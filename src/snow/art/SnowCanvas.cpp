@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "decorations/art/CompanionArtwork.h"
+#include "platform/core/DevicePixels.h"
+#include "platform/core/PutRects.h"
 #include "platform/gfx/GraphicsContext.h"
 #include "snow/Flake.h"
 #include "snow/SnowScene.h"
@@ -52,19 +54,32 @@ std::vector<Rect> SnowCanvas::Changes::shown(const Size& size) const {
     if (isEmpty()) return {};
     const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
     const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
-    // The mask the tiles came from already holds them.
-    const bool known =
-        mask && mask->width() == width && mask->height() == height && mask->tileSize() == TileMask::defaultTileSize;
-    TileMask grid = known ? *mask : TileMask(width, height);
-    if (!known) {
-        for (const Rect& r : tiles) grid.add(r);
+    std::vector<PixelRect> pixels;
+    const auto addAll = [&](const std::vector<Rect>& rects) {
+        for (const Rect& r : rects) pixels.push_back(pixelsCovering(r));
+    };
+    if (changed.empty()) {
+        addAll(tiles);
+        addAll(whole);
+    } else {
+        addAll(changed);
     }
-    for (const Rect& r : whole) grid.add(r);
-    return grid.mergedRects();
+    std::vector<Rect> result;
+    for (const PixelRect& p : putRects(pixels, width, height, putRowGrid, putRequestCost)) {
+        result.push_back({static_cast<double>(p.x), static_cast<double>(p.y), static_cast<double>(p.width),
+                          static_cast<double>(p.height)});
+    }
+    return result;
 }
 
 void SnowCanvas::Changes::add(const Changes& later) {
     mask.reset();
+    // Unknown in either frame is unknown in both.
+    if (changed.empty() || later.changed.empty()) {
+        changed.clear();
+    } else {
+        changed.insert(changed.end(), later.changed.begin(), later.changed.end());
+    }
     tiles.insert(tiles.end(), later.tiles.begin(), later.tiles.end());
     whole.insert(whole.end(), later.whole.begin(), later.whole.end());
 }
@@ -74,7 +89,7 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     if (!bounds.isFinite() || bounds.isEmpty()) return {};
     const int width = static_cast<int>(clampToInteger(std::ceil(size.width), 0, 1'000'000));
     const int height = static_cast<int>(clampToInteger(std::ceil(size.height), 0, 1'000'000));
-    if (preview) return {{bounds}, {}, nullptr};
+    if (preview) return {{bounds}, {}, nullptr, {bounds}};
     SceneFootprint now = decorationsOnly ? SceneFootprint::ofDecorationLayer(*scene_, worldFrame_)
                                          : SceneFootprint::of(*scene_, worldFrame_);
     auto shared = std::make_shared<TileMask>(width, height);
@@ -84,9 +99,14 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
         footprint_ = std::move(now);
         footprintSize_ = size;
         known_ = true;
-        return {{}, {bounds}, nullptr};
-    } else {
-        for (const Rect& r : SceneFootprint::changes(footprint_, now)) mask.add(r);
+        return {{}, {bounds}, nullptr, {bounds}};
+    }
+    // Outside the places of what changed a repainted tile comes out as it was.
+    std::vector<Rect> changed;
+    for (const Rect& r : SceneFootprint::changes(footprint_, now)) {
+        mask.add(r);
+        const Rect part = r.intersection(bounds);
+        if (!part.isNull() && !part.isEmpty()) changed.push_back(part);
     }
     // Everything but beds and flakes that a changed tile touches is repainted whole, in one rectangle
     // holding every such thing it overlaps (see paint).
@@ -128,8 +148,8 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     double area = 0;
     for (const Rect& r : tiles) area += r.width() * r.height();
     for (const Rect& r : whole) area += r.width() * r.height();
-    if (area >= fullRepaintShare * bounds.width() * bounds.height()) return {{}, {bounds}, nullptr};
-    return {std::move(tiles), std::move(whole), std::move(shared)};
+    if (area >= fullRepaintShare * bounds.width() * bounds.height()) return {{}, {bounds}, nullptr, std::move(changed)};
+    return {std::move(tiles), std::move(whole), std::move(shared), std::move(changed)};
 }
 
 void SnowCanvas::paint(QPainter* painter, const Size& size, const Changes* changes) const {

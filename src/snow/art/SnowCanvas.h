@@ -41,19 +41,22 @@ public:
     // Draws into the view's bounds (0, 0, size); nothing without an active painter or with empty
     // bounds.
     void draw(QPainter* painter, const Size& size) const;
-    // The part of a view whose pixels may differ from the picture of the previous frame, in
-    // whole-pixel rectangles of the view: tiles of a grid, and rectangles each holding whole
-    // the things that must be repainted whole, painted after the tiles.
+    // The part of a view to repaint since the picture of the previous frame, in whole-pixel
+    // rectangles of the view: tiles of a grid, and rectangles each holding whole the things that
+    // must be repainted whole, painted after the tiles.
     struct Changes {
         std::vector<Rect> tiles;
         std::vector<Rect> whole;
         // The mask the tiles were taken from, when they still are exactly its marked tiles.
         std::shared_ptr<const TileMask> mask;
+        // Rectangles holding every pixel whose value may differ from the previous frame's: the
+        // places of what moved or changed, old and new, far less than the repainted tiles. Empty
+        // when not known; the repainted part then stands for it.
+        std::vector<Rect> changed;
         bool isEmpty() const { return tiles.empty() && whole.empty(); }
-        // What a view of `size` shows anew once these changes are drawn: the changed tiles and the
-        // whole rectangles grown onto the tile grid, runs of equal rows merged. Each pixel once;
-        // every one of them changed or shares a tile with one that did. A display server's cost
-        // grows with the number of rectangles more than with their area.
+        // What a view of `size` must show anew once these changes are drawn: rectangles holding
+        // every changed pixel, joined where a display server copies the joined one for less than
+        // the separate ones (see putRequestCost), top to bottom.
         std::vector<Rect> shown(const Size& size) const;
         std::vector<Rect> all() const;
         // Adds a later frame's changes.
@@ -68,6 +71,11 @@ public:
     // after invalidate() or a change of size, and for a preview; nothing when nothing that shows
     // has moved.
     Changes takeChanges(const Size& size);
+    // What one more rectangle costs the display server, in copied pixels: its request, the
+    // damage it reports and the compositor's pass over it.
+    static constexpr long putRequestCost = 1024;
+    // Rows on which shown rectangles start and end (see putRects).
+    static constexpr int putRowGrid = 8;
     // Share of the snow layer above which a frame is repainted in one pass instead of piece by piece.
     static constexpr double fullRepaintShare = 0.25;
     // The next takeChanges covers the whole view.

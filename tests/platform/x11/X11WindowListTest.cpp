@@ -60,6 +60,16 @@ protected:
         return false;
     }
 
+    // The kinds of change the watch tells within a moment, until `kind` is among them.
+    static RootChanges heardSoon(X11WindowList& list, RootChange kind) {
+        RootChanges heard;
+        for (int i = 0; i < 30 && !heard.has(kind); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            heard |= list.takeChanges();
+        }
+        return heard;
+    }
+
     static const WindowListEntry* find(const std::vector<WindowListEntry>& list, const std::string& owner) {
         for (const auto& e : list) {
             if (e.ownerName == owner) return &e;
@@ -220,20 +230,13 @@ TEST_F(X11WindowListTest, RestingKeepsWatchingTheRootButNotTheListedWindows) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     list.read(WindowListScope::onScreen, {0, 0});
     list.takeChanges();
-    const auto heardSoon = [&](RootChange kind) {
-        RootChanges heard;
-        for (int i = 0; i < 30 && !heard.has(kind); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            heard |= list.takeChanges();
-        }
-        return heard;
-    };
+    const auto heardSoon = [&](RootChange kind) { return X11WindowListTest::heardSoon(list, kind); };
 
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "set_window", "--name", "Renamed", logoId})));
     EXPECT_EQ(heardSoon(RootChange::windows), RootChanges::of(RootChange::windows)) << "a title is no stacking";
 
     list.rest();
-    list.takeChanges();
+    EXPECT_FALSE(list.takeChanges().without(RootChange::windows).any()) << "a rest is no change";
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "set_window", "--name", "Again", logoId})));
     EXPECT_FALSE(heardSoon(RootChange::windows).any()) << "a listed window is not watched while resting";
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));

@@ -307,6 +307,8 @@ bool X11WindowList::Connection::takeEvents() {
 }
 
 void X11WindowList::Connection::watchSettingsManager() {
+    // The previous manager's window may live on; its changes are no one's news any more.
+    if (names.settingsOwner != XCB_NONE && !watched.count(names.settingsOwner)) unwatch(names.settingsOwner);
     names.settingsOwner = XCB_NONE;
     if (names.settingsSelection == XCB_NONE) return;
     auto owner = reply<xcb_get_selection_owner_reply_t>(c, xcb_get_selection_owner(c, names.settingsSelection),

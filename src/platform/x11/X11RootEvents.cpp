@@ -25,8 +25,15 @@ RootChanges structureChange(const xcb_generic_event_t& generic, xcb_window_t Eve
 
 RootChanges rootChangesOf(const xcb_generic_event_t& event, const RootWatchNames& names) {
     switch (event.response_type & 0x7F) {
-        case 0:  // an error
-            return RootChanges::all();
+        case 0: {
+            // A watch request about a window gone before it arrived. Only the manager's window
+            // matters beyond the list: it went, so look the manager up again.
+            const auto& e = reinterpret_cast<const xcb_generic_error_t&>(event);
+            if (names.settingsOwner != 0 && e.resource_id == names.settingsOwner) {
+                return RootChange::settings | RootChange::settingsManager;
+            }
+            return RootChanges::of(RootChange::windows);
+        }
         case XCB_PROPERTY_NOTIFY: {
             const auto& e = reinterpret_cast<const xcb_property_notify_event_t&>(event);
             if (names.settingsOwner != 0 && e.window == names.settingsOwner) {

@@ -22,8 +22,9 @@ struct RootWatchNames {
 
 // The kinds of change one event of the watching connection stands for. The connection listens to
 // the root (its properties, its children, messages to it), to the windows of the list and to the
-// settings manager's window. An error (a watched window gone before the watch began) may hide any
-// change; so may an event nobody sorted, which then counts as a change of the windows.
+// settings manager's window. An error (a watched window gone before the watch began) is a change of
+// the settings manager when it names the manager's window and of the windows otherwise; an event
+// nobody sorted counts as a change of the windows.
 RootChanges rootChangesOf(const xcb_generic_event_t& event, const RootWatchNames& names);
 
 }  // namespace quill

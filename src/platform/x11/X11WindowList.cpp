@@ -175,6 +175,9 @@ struct X11WindowList::Connection {
     // Finds the settings manager's window and watches it.
     void watchSettingsManager();
     void watch(const X11DesktopProperties& desktop, const std::vector<Ancestry>& reparented);
+    void unwatchWindows();
+    // Stops the reports about `w`; one gone already is nothing to report.
+    void unwatch(xcb_window_t w);
 };
 
 X11WindowList::X11WindowList(std::string displayName) : displayName_(std::move(displayName)) {}
@@ -197,10 +200,9 @@ RootChanges X11WindowList::takeChanges() {
 bool X11WindowList::connect() { return ensureConnected(); }
 
 void X11WindowList::rest() {
-    if (!connection_) return;
-    // A new connection watches nothing but the root and the settings manager.
-    connection_.reset();
-    ensureConnected();
+    // The same connection keeps the root watched without a gap and with nothing heard anew.
+    if (!connection_ || !ensureConnected()) return;
+    connection_->unwatchWindows();
 }
 
 bool X11WindowList::ensureConnected() {
@@ -305,6 +307,8 @@ bool X11WindowList::Connection::takeEvents() {
 }
 
 void X11WindowList::Connection::watchSettingsManager() {
+    // The previous manager's window may live on; its changes are no one's news any more.
+    if (names.settingsOwner != XCB_NONE && !watched.count(names.settingsOwner)) unwatch(names.settingsOwner);
     names.settingsOwner = XCB_NONE;
     if (names.settingsSelection == XCB_NONE) return;
     auto owner = reply<xcb_get_selection_owner_reply_t>(c, xcb_get_selection_owner(c, names.settingsSelection),
@@ -333,6 +337,23 @@ void X11WindowList::Connection::watch(const X11DesktopProperties& desktop, const
     }
     if (recheck) xcb_flush(c);
     watched = std::move(now);
+}
+
+void X11WindowList::Connection::unwatchWindows() {
+    for (xcb_window_t w : watched) {
+        if (w != names.settingsOwner) unwatch(w);
+    }
+    watched.clear();
+    // Changes while unwatched go unheard: the next read asks the server. Those heard before were
+    // told already.
+    recheck = true;
+    reported = false;
+    xcb_flush(c);
+}
+
+void X11WindowList::Connection::unwatch(xcb_window_t w) {
+    const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+    xcb_discard_reply(c, xcb_change_window_attributes_checked(c, w, XCB_CW_EVENT_MASK, &none).sequence);
 }
 
 // Rounds 1 and 2: the root's view of the desktop and whether a window manager keeps its list.

@@ -49,6 +49,15 @@ xcb_generic_event_t message(std::uint32_t type, std::uint32_t selected) {
     return generic(e);
 }
 
+// A BadWindow error about `resource`.
+xcb_generic_event_t error(std::uint32_t resource) {
+    xcb_generic_error_t e{};
+    e.response_type = 0;
+    e.error_code = XCB_WINDOW;
+    e.resource_id = resource;
+    return generic(e);
+}
+
 TEST(X11RootEventsTest, EventsAreSortedIntoKindsOfChange) {
     const RootChanges none;
     const RootChanges windows = RootChanges::of(RootChange::windows);
@@ -59,8 +68,6 @@ TEST(X11RootEventsTest, EventsAreSortedIntoKindsOfChange) {
     created.response_type = XCB_CREATE_NOTIFY;
     created.parent = root;
     created.window = frame;
-    xcb_generic_event_t error{};
-    error.response_type = 0;
     struct Case {
         const char* what;
         xcb_generic_event_t event;
@@ -89,7 +96,9 @@ TEST(X11RootEventsTest, EventsAreSortedIntoKindsOfChange) {
         {"a new settings manager", message(managerAtom, selection), newManager},
         {"a new manager of another selection", message(managerAtom, otherAtom), none},
         {"a request to the window manager", message(otherAtom, 0), none},
-        {"an error", error, RootChanges::all()},
+        {"a listed window gone before its watch", error(client), windows},
+        {"a frame gone before its watch", error(frame), windows},
+        {"the manager gone before its watch", error(manager), newManager},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rootChangesOf(c.event, names()).bits, c.changes.bits) << c.what;
@@ -103,6 +112,7 @@ TEST(X11RootEventsTest, WithoutASettingsManagerNoWindowIsTakenForIt) {
     EXPECT_EQ(rootChangesOf(property(0, settingsAtom), n), RootChanges::of(RootChange::windows));
     EXPECT_EQ(rootChangesOf(structure<xcb_destroy_notify_event_t>(XCB_DESTROY_NOTIFY, 0, 0), n),
               RootChanges::of(RootChange::windows));
+    EXPECT_EQ(rootChangesOf(error(0), n), RootChanges::of(RootChange::windows));
 }
 
 }  // namespace

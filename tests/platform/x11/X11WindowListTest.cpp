@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/x11/X11WindowList.h"
+#include "platform/x11/XSettingsManager.h"
 #include "platform/x11/XvfbServer.h"
 
 namespace quill {
@@ -58,6 +59,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+
+    // The kinds of change the watch tells within a moment, until `kind` is among them.
+    static RootChanges heardSoon(X11WindowList& list, RootChange kind) {
+        RootChanges heard;
+        for (int i = 0; i < 30 && !heard.has(kind); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            heard |= list.takeChanges();
+        }
+        return heard;
     }
 
     static const WindowListEntry* find(const std::vector<WindowListEntry>& list, const std::string& owner) {
@@ -220,20 +231,13 @@ TEST_F(X11WindowListTest, RestingKeepsWatchingTheRootButNotTheListedWindows) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     list.read(WindowListScope::onScreen, {0, 0});
     list.takeChanges();
-    const auto heardSoon = [&](RootChange kind) {
-        RootChanges heard;
-        for (int i = 0; i < 30 && !heard.has(kind); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            heard |= list.takeChanges();
-        }
-        return heard;
-    };
+    const auto heardSoon = [&](RootChange kind) { return X11WindowListTest::heardSoon(list, kind); };
 
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "set_window", "--name", "Renamed", logoId})));
     EXPECT_EQ(heardSoon(RootChange::windows), RootChanges::of(RootChange::windows)) << "a title is no stacking";
 
     list.rest();
-    list.takeChanges();
+    EXPECT_FALSE(list.takeChanges().without(RootChange::windows).any()) << "a rest is no change";
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "set_window", "--name", "Again", logoId})));
     EXPECT_FALSE(heardSoon(RootChange::windows).any()) << "a listed window is not watched while resting";
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));
@@ -241,6 +245,31 @@ TEST_F(X11WindowListTest, RestingKeepsWatchingTheRootButNotTheListedWindows) {
     auto entries = list.read(WindowListScope::onScreen, {0, 0});
     ASSERT_TRUE(entries && find(*entries, "XLogo"));
     EXPECT_EQ(find(*entries, "XLogo")->title, "Again");
+}
+
+TEST_F(X11WindowListTest, AReplacedSettingsManagerIsNoLongerWatched) {
+    // Under a window manager the managers' windows are not listed, so only the settings watch hears them.
+    if (access("/usr/bin/openbox", X_OK) != 0) GTEST_SKIP() << "openbox is not installed";
+    ASSERT_GT(server.run({"openbox", "--sm-disable"}), 0);
+    testing::XSettingsManager first(server.display()), second(server.display());
+    ASSERT_TRUE(first.start(1));
+    X11WindowList list(server.display());
+    ASSERT_TRUE(readUntil(list, WindowListScope::onScreen, [&](const auto&) {
+        auto d = list.fetch();
+        return d && d->hasWindowManager;
+    }));
+
+    ASSERT_TRUE(second.start(0));
+    EXPECT_TRUE(heardSoon(list, RootChange::settings).has(RootChange::settings));
+    // A read takes the windows' changes the new manager's window made.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    list.read(WindowListScope::onScreen, {0, 0});
+    list.takeChanges();
+    // The first manager's window lives on; what it publishes now is nobody's setting and no window.
+    first.set(0);
+    EXPECT_FALSE(heardSoon(list, RootChange::windows).any());
+    second.set(1);
+    EXPECT_EQ(heardSoon(list, RootChange::settings), RootChanges::of(RootChange::settings));
 }
 
 TEST_F(X11WindowListTest, ABrokenConnectionFailsTheReadAndTheNextReadConnectsAgain) {

@@ -4,15 +4,10 @@ namespace quill {
 
 std::vector<PanelRestack> panelRestacks(const std::vector<PanelSlot>& wanted, const std::vector<PanelSlot>& applied,
                                         const std::set<PanelKey>& placedAnew) {
-    // A panel that went keeps the others in their order.
-    std::set<PanelKey> kept;
-    for (const PanelSlot& slot : wanted) kept.insert(slot.key);
-    std::vector<PanelSlot> before;
-    for (const PanelSlot& slot : applied) {
-        if (kept.contains(slot.key)) before.push_back(slot);
-    }
+    // A panel is in place while every panel below it matches what was stacked, gone panels
+    // included: one that stood over a panel now gone must be stacked over its new neighbour.
     std::size_t from = 0;
-    while (from < wanted.size() && from < before.size() && wanted[from] == before[from] &&
+    while (from < wanted.size() && from < applied.size() && wanted[from] == applied[from] &&
            !placedAnew.contains(wanted[from].key)) {
         ++from;
     }

@@ -100,6 +100,7 @@ struct DecorationPanelPicture {
     bool animated = true;
     double globeTime = 0;
     bool selected = false;
+    bool operator==(const DecorationPanelPicture&) const = default;
 };
 
 // A small window over one decoration or snowman that takes the mouse where its picture is drawn

@@ -19,11 +19,11 @@
 
 #include "decorations/art/DecorationArtwork.h"
 #include "main/CanvasWindow.h"
+#include "main/PanelPressArea.h"
 #include "platform/core/DevicePixels.h"
 #include "platform/desktop/OverlayWindow.h"
 #include "platform/desktop/ToolkitScreens.h"
 #include "platform/gfx/GraphicsContext.h"
-#include "platform/gfx/PaintedArea.h"
 #include "platform/x11/CompositorShadow.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/X11DecorationWindows.h"
@@ -218,38 +218,6 @@ QAccessibleInterface* panelAccessible(const QString&, QObject* object) {
     return nullptr;
 }
 
-// A panel's item or snowman, drawn in world coordinates.
-void drawPicture(const DecorationPanelPicture& picture, GraphicsContext& context) {
-    if (picture.item) {
-        DecorationArtwork::draw(*picture.item, picture.anchor, picture.time, picture.wind, picture.animated,
-                                picture.globeTime, picture.selected, context);
-    } else if (picture.stack) {
-        SnowArtwork::drawStack(*picture.stack, picture.anchor, picture.time, picture.wind, picture.animated, context);
-    }
-}
-
-// Squares of this size (points) in which a panel's item counts as drawn, from this opacity, and
-// how far around it a press still catches it (a thin wire or a stick arm).
-constexpr double pressCell = 2;
-constexpr double pressAlphaFloor = 0.1;
-constexpr double pressReach = 3;
-
-// Where a panel takes presses: where its item is drawn, within its input area. Elsewhere a press
-// belongs to what is drawn there: a panel below, or the desktop and its windows.
-std::vector<Rect> pressArea(const DecorationPanelPicture& picture) {
-    const auto painted = paintedArea(picture.worldFrame, pressCell, pressAlphaFloor,
-                                     [&](GraphicsContext& context) { drawPicture(picture, context); });
-    std::vector<Rect> out;
-    for (const Rect& p : painted) {
-        const Rect grown = p.insetBy(-pressReach, -pressReach);
-        for (const Rect& a : picture.inputArea) {
-            const Rect r = grown.intersection(a);
-            if (!r.isEmpty()) out.push_back(r);
-        }
-    }
-    return out;
-}
-
 class PanelWidget final : public QWidget {
 public:
     PanelWidget(DecorationPanel::Role role, const QString& accessibleName, DecorationPanel::Handlers handlers)
@@ -282,10 +250,17 @@ public:
     void setPicture(const DecorationPanelPicture& picture, double scale) {
         picture_ = picture;
         scale_ = scale;
-        const std::vector<ShapeRect> shape = inputShapeRects(picture.worldFrame, pressArea(picture), scale);
-        if (shape_ != shape) {
-            shape_ = shape;
-            if (testAttribute(Qt::WA_WState_Created)) x11::setInputShape(static_cast<std::uint32_t>(winId()), shape);
+        DecorationPanelPicture pressed = panelPressShape(picture);
+        if (!pressed_ || *pressed_ != pressed || scale != pressedScale_) {
+            const std::vector<ShapeRect> shape = inputShapeRects(pressed.worldFrame, panelPressArea(pressed), scale);
+            pressed_ = std::move(pressed);
+            pressedScale_ = scale;
+            if (shape_ != shape) {
+                shape_ = shape;
+                if (testAttribute(Qt::WA_WState_Created)) {
+                    x11::setInputShape(static_cast<std::uint32_t>(winId()), shape);
+                }
+            }
         }
         update();
     }
@@ -338,7 +313,7 @@ protected:
         GraphicsContext::StateGuard guard(context);
         const Rect& R = picture_->worldFrame;
         context.translate(-R.minX(), -R.minY());
-        drawPicture(*picture_, context);
+        drawPanelPicture(*picture_, context);
     }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -427,6 +402,9 @@ private:
     std::optional<DecorationPanelPicture> picture_;
     std::optional<std::vector<ShapeRect>> shape_;
     double scale_ = 1;
+    // What the input shape was measured from.
+    std::optional<DecorationPanelPicture> pressed_;
+    double pressedScale_ = 1;
     bool detached_ = false;
 };
 

@@ -39,7 +39,10 @@ TEST(DecorationPanelOrderTest, RestacksFromTheFirstPanelOutOfOrder) {
          {c},
          {{0, {}}, {1, 0}, {2, 1}}},
         {"two swapped", {front(b), front(a)}, {front(a), front(b)}, {}, {{0, {}}, {1, 0}}},
-        {"one gone keeps the rest", {front(a), front(c)}, {front(a), front(b), front(c)}, {}, {}},
+        // The panel that stood over the gone one follows its new neighbour.
+        {"one gone between", {front(a), front(c)}, {front(a), front(b), front(c)}, {}, {{1, 0}}},
+        {"one gone at the bottom", {front(b), front(c)}, {front(a), front(b), front(c)}, {}, {{0, {}}, {1, 0}}},
+        {"one gone on top", {front(a), front(b)}, {front(a), front(b), front(c)}, {}, {}},
         {"one shown again in place",
          {front(a), front(b), front(c)},
          {front(a), front(b), front(c)},

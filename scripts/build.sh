@@ -18,9 +18,12 @@ log=$build/build.log
 [ -t 1 ] && tty=1 || tty=0
 # Ninja's own status is "[done/total] "; other lines are the compilers' messages.
 export NINJA_STATUS="[%f/%t] "
+# mawk, Debian's awk, reads a pipe in large blocks unless told that it is interactive.
+awk_options=()
+if awk -W version 2>&1 | grep -q mawk; then awk_options=(-W interactive); fi
 set +e
 cmake --build "$build" --parallel "${QUILL_BUILD_JOBS:-$(nproc)}" ${targets[@]:+--target "${targets[@]}"} 2>&1 |
-    tee -a "$log" | awk -v tty="$tty" '
+    tee -a "$log" | awk "${awk_options[@]}" -v tty="$tty" '
         /^\[[0-9]+\/[0-9]+\] / {
             split(substr($1, 2), n, "/"); done = n[1] + 0; total = n[2] + 0
             percent = total ? int(100 * done / total) : 100

@@ -57,6 +57,8 @@ settled() {
     harness_compare "$after" ">" 0.3
 }
 harness_wait_for 10 settled || harness_fail "no snow on the new edge after the release ($after)"
+# The released bed comes to rest before the next drag.
+sleep 0.5
 # The old place: the part of the old edge that is now open desktop.
 old=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x0 + 20)) $((y0 - 6)) $((x2 - x0 - 40)) 6)
 harness_compare "$old" "<" 0.1 || harness_fail "snow stayed at the old place ($old)"

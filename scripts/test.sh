@@ -7,10 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
-# The test sources need neither optimisation nor debug information, and the code under test only
-# line tables for its backtraces: building is most of this command's time.
-bash "$root/scripts/build.sh" "-DQUILL_TEST_COMPILE_OPTIONS=-O0;-g0" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# The same configuration as the start command's: what it built is not built again.
+bash "$root/scripts/build.sh"
 build=${QUILL_BUILD_DIR:-$root/build}
 
 if command -v clang++ >/dev/null; then
@@ -19,13 +17,13 @@ if command -v clang++ >/dev/null; then
     flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
     # -O1 and little debug information: sanitized code is slow to build, and reports still name
     # file and line.
-    cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON >/dev/null
     # Only what the unit tests and the fuzz runs use; the application itself is tested above.
     targets=(tests_model tests_desktop tests_art tests_app quill-render)
     for target in "$root"/fuzz/*.cpp; do targets+=("fuzz_$(basename "$target" .cpp)"); done
-    cmake --build "$sanitize" --parallel "$(nproc)" --target "${targets[@]}"
+    echo "Building the sanitized unit tests and fuzz targets in $sanitize"
+    QUILL_BUILD_DIR=$sanitize bash "$root/scripts/build.sh" -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DQUILL_BENCH=OFF -DQUILL_FUZZ=ON "${targets[@]}"
     # Leaks fail a test too; the suppressions name only other libraries' process-long allocations.
     (cd "$sanitize" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
         LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0" \

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Graphemes.h"
 #include "platform/core/StrictJson.h"

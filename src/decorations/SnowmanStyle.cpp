@@ -1,5 +1,6 @@
 #include "decorations/SnowmanStyle.h"
 
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/core/StrictJson.h"

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 namespace quill {

@@ -1,6 +1,7 @@
 #include "snow/SnowOptions.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/StrictJson.h"
 

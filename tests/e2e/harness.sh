@@ -70,9 +70,12 @@ harness_track() {
     if [ -n "$HARNESS_DIR" ]; then echo "$1" >>"$HARNESS_DIR/pids"; fi
 }
 
+# A display number that no server holds. Call it with the display lock held (harness_lock_displays)
+# and keep the lock until the new server has written its lock file: harnesses that start at once
+# then never pick the same number. 150...199 belong to the unit tests' own servers.
 harness_free_display() {
     local n
-    for n in $(seq 90 250); do
+    for n in $(seq 90 149) $(seq 200 299); do
         if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
             echo "$n"
             return 0
@@ -80,6 +83,13 @@ harness_free_display() {
     done
     return 1
 }
+
+harness_lock_displays() {
+    exec {HARNESS_DISPLAY_LOCK}>"${TMPDIR:-/tmp}/quillmere-e2e-displays.lock"
+    flock "$HARNESS_DISPLAY_LOCK"
+}
+
+harness_unlock_displays() { exec {HARNESS_DISPLAY_LOCK}>&-; }
 
 # True when the Xvfb with process id $1 runs, holds the lock of display $2 and answers on it.
 harness_display_is_ours() {
@@ -116,18 +126,31 @@ harness_start() {
     unset WAYLAND_DISPLAY QUILLMERE_REDUCE_MOTION
     export QT_QPA_PLATFORM=xcb
 
-    local n
-    n=$(harness_free_display) || harness_fail "no free display number"
-    export DISPLAY=":$n"
     # HARNESS_XVFB_ARGS: more server arguments, e.g. "-extension MIT-SHM" for a server without shared memory.
     # HARNESS_DEPTH: the screens' default depth (24 unless given); HARNESS_X_SCREENS: how many X
     # screens of that size the server has (1 unless given; each gets its own compositor).
-    local screens=() s
+    local screens=() s n pid attempt
     for ((s = 0; s < ${HARNESS_X_SCREENS:-1}; s++)); do screens+=(-screen "$s" "${size}x${HARNESS_DEPTH:-24}"); done
-    # shellcheck disable=SC2086
-    Xvfb "$DISPLAY" "${screens[@]}" -nolisten tcp -noreset ${HARNESS_XVFB_ARGS:-} >"$HARNESS_DIR/xvfb.log" 2>&1 &
-    harness_track $!
-    harness_wait_for 10 xprop -root -len 0 _NET_SUPPORTED || harness_fail "Xvfb did not start on $DISPLAY"
+    # A server of another program may still take the number between our look and our start: then
+    # ours fails to lock it, and the next free number is tried.
+    for attempt in 1 2 3; do
+        harness_lock_displays
+        n=$(harness_free_display) || { harness_unlock_displays; harness_fail "no free display number"; }
+        export DISPLAY=":$n"
+        # The server must not inherit the lock, or it would hold it for as long as it runs.
+        # shellcheck disable=SC2086
+        Xvfb "$DISPLAY" "${screens[@]}" -nolisten tcp -noreset ${HARNESS_XVFB_ARGS:-} >"$HARNESS_DIR/xvfb.log" 2>&1 \
+            {HARNESS_DISPLAY_LOCK}>&- &
+        pid=$!
+        harness_track $pid
+        harness_wait_for 10 bash -c "[ -e /tmp/.X$n-lock ] || ! kill -0 $pid"
+        harness_unlock_displays
+        harness_wait_for 10 harness_display_is_ours "$pid" "$n" && break
+        kill "$pid" 2>/dev/null || true
+        ((attempt < 3)) || harness_fail "Xvfb did not start on a display of its own"
+    done
+    HARNESS_XVFB_PID=$pid
+    HARNESS_DISPLAY_NUMBER=$n
     HARNESS_WIDTH=${size%x*}
     HARNESS_HEIGHT=${size#*x}
 
@@ -193,6 +216,20 @@ harness_wm_running() {
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'
 }
 
+# Waits up to $2 seconds (5 unless given) until window $1 keeps its place and size for 0.3 s, as after
+# the window manager has placed it.
+harness_wait_still() {
+    local win=$1 deadline=$((SECONDS + ${2:-5})) before now
+    before=$(harness_geometry "$win")
+    while ((SECONDS <= deadline)); do
+        sleep 0.3
+        now=$(harness_geometry "$win")
+        [ "$now" = "$before" ] && return 0
+        before=$now
+    done
+    return 1
+}
+
 harness_window_exists() { [ -n "$(xdotool search --onlyvisible "$@" 2>/dev/null)" ]; }
 
 # Writes the stored options: $1 is the options' JSON text, kept as a string under
@@ -213,6 +250,8 @@ harness_lock_file() { echo "$XDG_DATA_HOME/Tarnwick/instance.lock"; }
 harness_start_quillmere() {
     local build=$1
     [ -x "$build/quillmere" ] || harness_fail "no quillmere in $build"
+    harness_display_is_ours "$HARNESS_XVFB_PID" "$HARNESS_DISPLAY_NUMBER" ||
+        harness_fail "$DISPLAY is no longer the harness's own display"
     "$build/quillmere" >"$HARNESS_DIR/quillmere.out" 2>"$HARNESS_DIR/quillmere.err" &
     QUILLMERE_PID=$!
     harness_track "$QUILLMERE_PID"

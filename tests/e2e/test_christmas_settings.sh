@@ -85,7 +85,7 @@ open_christmas_settings() {
     settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
     # On the left; the controls the test uses need no scrolling there.
     xdotool windowmove "$settings" 20 20
-    sleep 1
+    harness_wait_still "$settings" || fail "Settings does not stay in place"
     harness_wait_for 10 control "check box" "Christmas" || fail "no Christmas section in Settings"
     click "check box" "Christmas"
     harness_wait_for 5 control "check box" "Christmas Mode" || fail "the Christmas section did not show"
@@ -132,8 +132,6 @@ press "Santa’s Christmas Delivery"
 harness_wait_for 20 stored delivered ||
     fail "no delivered light string and present stored: $(stored layout)"
 harness_wait_for 5 control "push button" "Open Present" || fail "\"Open Present\" is not offered after the delivery"
-sleep 1.5
-shot delivered
 # Desktop decorations show in windows of their own, over the desktop and under the applications.
 decoration_windows() {
     local win w
@@ -144,14 +142,20 @@ decoration_windows() {
     done
     return 1
 }
-if decoration_windows; then
-    # The light string hangs along the top of the display, the present stands near its bottom right.
+# The light string hangs along the top of the display, the present stands near its bottom right.
+delivery_drawn() {
+    shot delivered
     lights=$(coloured "$shots/$step-delivered.png" 560 40 $((width - 660)) 110)
     present=$(coloured "$shots/$step-delivered.png" $((width - 200)) 880 200 110)
+    ((lights > 150 && present > 150))
+}
+if decoration_windows; then
+    harness_wait_for 10 delivery_drawn || true
     harness_log "delivery: $lights coloured pixels where the lights hang, $present where the present stands"
     ((lights > 150)) || fail "no light string on the display ($lights coloured pixels)"
     ((present > 150)) || fail "no present on the display ($present coloured pixels)"
 else
+    shot delivered
     harness_log "the desktop has no decoration windows: the lights and the present are checked as stored only"
 fi
 
@@ -231,19 +235,18 @@ harness_wait_white 40 "${edge[@]}" 0.3 || fail "no snow gathered on the window's
 shot before
 snowy=$(harness_white_fraction "$shots/$step-before.png" "${edge[@]}")
 press "Auto Plow"
-sleep 1
-shown_label "Open Christmas Settings from the tray menu with the window you want in front." ||
+harness_wait_for 5 shown_label "Open Christmas Settings from the tray menu with the window you want in front." ||
     fail "Auto Plow was refused: $(awk -F'\t' '$1 == "label" { print $2 }' "$HARNESS_DIR/a11y.txt" | tail -n1)"
-least=$snowy
-for i in $(seq 1 10); do
-    sleep 2
-    shot "$i"
-    f=$(harness_white_fraction "$shots/$step-$i.png" "${edge[@]}")
-    harness_compare "$f" "<" "$least" && least=$f
-done
-harness_log "plow: white share along the top edge $snowy before, $f after 20 s (least $least)"
-harness_compare "$f" "<" "$(awk -v s="$snowy" 'BEGIN { print s * 0.6 }')" ||
-    fail "the top edge kept its snow ($snowy before, $f after 20 s)"
+cleared=$(awk -v s="$snowy" 'BEGIN { print s * 0.6 }')
+shots_taken=0
+plowed() {
+    shots_taken=$((shots_taken + 1))
+    shot after
+    f=$(harness_white_fraction "$shots/$step-after.png" "${edge[@]}")
+    harness_compare "$f" "<" "$cleared"
+}
+harness_wait_for 40 plowed || fail "the top edge kept its snow ($snowy before, $f after $shots_taken looks)"
+harness_log "plow: white share along the top edge $snowy before, $f after $shots_taken looks"
 
 begin 09-restart
 before_layout=$(stored layout)
@@ -255,10 +258,10 @@ wait "$QUILLMERE_PID" || fail "quitting gave a failure status"
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || fail "no snow window after the restart"
 harness_need_tray_icon
-sleep 2
+# Read once the restarted copy has shown its Settings, so that it had time to rewrite them.
+open_christmas_settings
 [ "$(stored layout)" = "$before_layout" ] || fail "decorations after the restart: $(stored layout), before: $before_layout"
 [ "$(stored rewards)" = "$before_rewards" ] || fail "rewards after the restart: $(stored rewards), before: $before_rewards"
-open_christmas_settings
 control "button menu" "Saved Rewards" >/dev/null || fail "the saved reward is not offered after the restart"
 shot settings
 harness_quillmere_running || fail "quillmere ended"

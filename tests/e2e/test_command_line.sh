@@ -18,8 +18,9 @@ run() {
     out=$(cat "$HARNESS_DIR/run.out")
     err=$(cat "$HARNESS_DIR/run.err")
 }
+# The copy has ended: a hand-over it made has reached the running copy, which opens Settings at once.
 no_settings() {
-    sleep 1.5
+    sleep 0.5
     [ -z "$(harness_windows_named 'Quillmere Settings')" ] || harness_fail "$1 opened the running copy's Settings"
 }
 

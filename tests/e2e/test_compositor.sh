@@ -8,7 +8,8 @@ build=${1:?build folder}
 harness_start 1024x768
 harness_start_quillmere "$build"
 harness_wait_for 10 grep -q 'compositing manager' "$HARNESS_DIR/quillmere.err" || harness_fail "no notice on stderr"
-sleep 1
+# The notice comes with the decision not to open snow windows; a little time for a wrong one to show.
+sleep 0.5
 [ -z "$(harness_snow_windows)" ] || harness_fail "a snow window opened without a compositor"
 harness_start_compositor
 harness_wait_snow_windows 1 10 || harness_fail "no snow window after the compositor started"

@@ -44,6 +44,7 @@ read -r _ _ _ plain < <(harness_geometry "$settings")
 # Once a run: losing the compositor again brings no second notification.
 kill "$HARNESS_COMPOSITOR_PID"
 harness_wait_snow_windows 0 10 || harness_fail "the snow window stayed after the compositor ended"
-sleep 3
+# The snow windows close on the same news that would bring a notification.
+sleep 0.5
 [ -z "$(notices)" ] || harness_fail "a second notification"
 echo "PASS"

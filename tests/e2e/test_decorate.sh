@@ -21,7 +21,7 @@ defaults="$XDG_CONFIG_HOME/quillmere/defaults.json"
 "$build/quillmere" >/dev/null 2>&1 || true
 harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open"
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
-sleep 1
+harness_wait_still "$settings" || harness_fail "Settings does not stay in place"
 read -r sx sy _ _ < <(harness_geometry "$settings")
 
 click() {
@@ -155,9 +155,11 @@ harness_quillmere_running && harness_fail "Ctrl+Q did not quit"
 cmp -s "$defaults" "$HARNESS_DIR/before-quit.json" || harness_fail "quitting changed the defaults file"
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window after the restart"
-sleep 2
-harness_screenshot "$HARNESS_DIR/restarted.png"
-(($(count "$HARNESS_DIR/restarted.png" "$lx" "$ly" "$lw" "$lh" bulb) > 40)) || harness_fail "the light string is not back where it was"
+lights_back() {
+    harness_screenshot "$HARNESS_DIR/restarted.png"
+    (($(count "$HARNESS_DIR/restarted.png" "$lx" "$ly" "$lw" "$lh" bulb) > 40))
+}
+harness_wait_for 10 lights_back || harness_fail "the light string is not back where it was"
 [ "$(layout)" = "$stored" ] || harness_fail "the stored layout changed: $(layout) / $stored"
 [ "$(layout | wc -l)" -eq 1 ] || harness_fail "the window's tree came back: $(layout)"
 python3 - "$defaults" "$HARNESS_DIR/before-quit.json" <<'PY' || harness_fail "the defaults file changed after the restart"

@@ -60,7 +60,7 @@ harness_wait_for 5 bash -c "[ -z \"\$(xdotool search --onlyvisible --name '^Quil
 "$build/quillmere" >/dev/null 2>&1 || true
 harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open"
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
-sleep 1
+harness_wait_still "$settings" || harness_fail "Settings does not stay in place"
 read -r sx sy _ _ < <(harness_geometry "$settings")
 xdotool mousemove $((sx + 23 + 444 * 5 / 6)) $((sy + 112)) click 1   # "Decorate"
 sleep 0.5

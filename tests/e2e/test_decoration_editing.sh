@@ -51,7 +51,7 @@ harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || fail 
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
 # Out of the decorations' way.
 xdotool windowmove "$settings" 760 380
-sleep 1
+harness_wait_still "$settings" || fail "Settings does not stay in place"
 harness_wait_for 10 control "check box" "Edit Decorations" || fail "no Edit Decorations switch"
 click "check box" "Edit Decorations"
 panels() { [ "$(harness_windows_named 'Quillmere Decoration' | wc -l)" -eq 2 ]; }

@@ -20,7 +20,8 @@ chmod 0600 "$XDG_CONFIG_HOME/quillmere/defaults.json"
 
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 1
+# Up to its tray icon, where the panel has a tray: then the layout has been read and shown.
+harness_wait_for 5 harness_tray_icon || true
 kill -TERM "$QUILLMERE_PID"
 set +e
 for _ in $(seq 1 50); do kill -0 "$QUILLMERE_PID" 2>/dev/null || break; sleep 0.1; done

@@ -17,7 +17,7 @@ read -r r0 g0 b0 <<<"$(harness_mean_color 350 200 400 300)"
 
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 2
+harness_wait_white 15 0 0 1280 740 0.0005 || harness_fail "no flakes on the screen"
 read -r r g b <<<"$(harness_mean_color 350 200 400 300)"
 # Flakes brighten the window a little; an opaque snow window turns it black.
 ((r > r0 - 20 && g > g0 - 20 && b > b0 - 20)) || harness_fail "the client window is hidden: $r $g $b (was $r0 $g0 $b0)"

@@ -33,17 +33,19 @@ maximise remove
 
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
-sleep 10
-harness_screenshot "$HARNESS_DIR/restored.png"
-white=$(harness_white_fraction "$HARNESS_DIR/restored.png" $((x0 + 20)) $((y0 - 8)) $((w0 - 40)) 8)
-harness_compare "$white" ">" 0.2 || harness_fail "no bed on the window before maximising ($white)"
+started=$SECONDS
+harness_wait_white 40 $((x0 + 20)) $((y0 - 8)) $((w0 - 40)) 8 0.2 || harness_fail "no bed on the window before maximising"
+# The title bar is watched for as long again as that bed took to build, and a little longer.
+watch=$(((SECONDS - started) * 3 / 2 + 2))
 
 maximise add
-# Long enough for the bed to build up again after the jump.
-sleep 12
-harness_screenshot "$HARNESS_DIR/maximised.png"
 band=$((w0 - 40))
-changed=$(harness_changed_pixels "$HARNESS_DIR/plain.png" "$HARNESS_DIR/maximised.png" $((x0 + 20)) 0 "$band" 6)
-# A flake or two may cross the band; a bed covers it.
-((changed * 20 < band * 6)) || harness_fail "$changed of $((band * 6)) pixels of the title bar's top rows changed"
+deadline=$((SECONDS + watch))
+while ((SECONDS < deadline)); do
+    harness_screenshot "$HARNESS_DIR/maximised.png"
+    changed=$(harness_changed_pixels "$HARNESS_DIR/plain.png" "$HARNESS_DIR/maximised.png" $((x0 + 20)) 0 "$band" 6)
+    # A flake or two may cross the band; a bed covers it.
+    ((changed * 20 < band * 6)) || harness_fail "$changed of $((band * 6)) pixels of the title bar's top rows changed"
+    sleep 0.5
+done
 echo "PASS"

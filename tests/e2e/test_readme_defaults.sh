@@ -28,12 +28,11 @@ read -r x0 y0 w _ < <(harness_geometry "$frame")
 harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 # Settings opens at launch when the panel's tray was not up yet; it would hide the window.
-sleep 2
+harness_wait_for 5 harness_tray_icon || harness_wait_for 5 harness_window_exists --name '^Quillmere Settings$' || true
 command -v wmctrl >/dev/null && wmctrl -c "Quillmere Settings" 2>/dev/null || true
-sleep 18
-harness_screenshot "$HARNESS_DIR/defaults.png"
-top=$(harness_white_fraction "$HARNESS_DIR/defaults.png" $((x0 + 20)) $((y0 - 8)) $((w - 40)) 8)
-harness_compare "$top" ">" 0.2 || harness_fail "no snow on the window's top edge by default ($top)"
+harness_wait_white 40 $((x0 + 20)) $((y0 - 8)) $((w - 40)) 8 0.2 ||
+    harness_fail "no snow on the window's top edge by default"
+cp "$HARNESS_DIR/wait.png" "$HARNESS_DIR/defaults.png"
 bottom=$(harness_white_fraction "$HARNESS_DIR/defaults.png" 20 $((HARNESS_HEIGHT - 6)) $((HARNESS_WIDTH - 40)) 6)
 harness_compare "$bottom" "<" 0.05 || harness_fail "snow along the screen bottom by default ($bottom)"
 [ -s "$XDG_CONFIG_HOME/quillmere/defaults.json" ] || [ ! -e "$XDG_CONFIG_HOME/quillmere/defaults.json" ] ||

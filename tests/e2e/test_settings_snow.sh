@@ -19,7 +19,7 @@ harness_need_tray_icon
 harness_tray_menu_pick 3  # "Pause Snow", "Snow Play", "Snow Settings…"
 harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || harness_fail "Settings did not open from the tray menu"
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
-sleep 1
+harness_wait_still "$settings" || harness_fail "Settings does not stay in place"
 read -r sx sy sw sh < <(harness_geometry "$settings")
 
 # "x0 x1 y0 y1" of the pixels of colour $2 ("r,g,b") in a picture of the Settings window, within
@@ -87,11 +87,13 @@ read -r bx0 _ _ _ < <(find_colour "$HARNESS_DIR/heavy.png" "$accent" 60 $((sw - 
     harness_fail "no chosen preset after the click"
 ((bx0 >= hx0 - 2)) || harness_fail "Heavy Snow is not shown as chosen"
 
-sleep 5  # the heavier snow fills the screens
-after=$(falling_snow)
+# The heavier snow fills the screens within a few seconds.
+denser() {
+    after=$(falling_snow)
+    harness_compare "$after" ">" "$(awk -v b="$before" 'BEGIN { print b * 1.3 }')"
+}
+harness_wait_for 20 denser || harness_fail "falling snow did not grow denser ($before, then $after)"
 harness_log "falling snow: $before before, $after after Heavy Snow"
-harness_compare "$after" ">" "$(awk -v b="$before" 'BEGIN { print b * 1.3 }')" ||
-    harness_fail "falling snow did not grow denser ($before, then $after)"
 
 # The switches that are on sit at the leading edge; the first is "Show falling snow".
 read -r fx0 fx1 fy0 fy1 < <(find_colour "$HARNESS_DIR/heavy.png" "$accent" 10 60 0) ||

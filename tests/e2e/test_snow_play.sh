@@ -13,7 +13,8 @@ harness_start_quillmere "$build"
 harness_wait_snow_windows 1 15 || harness_fail "no snow window"
 
 harness_need_tray_icon
-sleep 8
+# A bed deep enough to roll a ball from.
+harness_wait_white 40 $((x0 + 20)) $((y0 - 8)) $((w - 40)) 8 0.5 || harness_fail "no bed on the window's top edge"
 
 # "Snow Play" is the status menu's second item.
 harness_tray_menu_pick 2

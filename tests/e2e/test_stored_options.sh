@@ -8,7 +8,8 @@ harness_start 1024x768
 harness_seed_options '{"intensity":0.5,"wind":0.3,"accumulation":false,"fallingSnow":false,"christmas":false}'
 harness_start_quillmere "$build"
 harness_wait_for 10 harness_window_exists --class '^quillmere$' || harness_fail "quillmere shows nothing"
-sleep 1.5
+# Its first window shows after the options were read, when snow windows would have opened.
+sleep 0.5
 [ -z "$(harness_snow_windows)" ] || harness_fail "a snow window opened with every effect off"
 harness_quillmere_running || harness_fail "quillmere ended"
 kill -TERM "$QUILLMERE_PID"

@@ -18,7 +18,7 @@ tint2 >"$HARNESS_DIR/tint2.log" 2>&1 &
 harness_track $!
 harness_wait_for 10 harness_window_exists --class '^tint2$' || { echo "SKIP: tint2 shows no window" >&2; exit 77; }
 harness_wait_for 10 harness_tray_icon || harness_fail "the tray that came up later did not take the icon"
-sleep 1
+sleep 0.5
 [ "$(harness_windows_named 'Quillmere Settings')" = "$settings" ] || harness_fail "Settings opened again for the tray"
 
 harness_tray_menu_pick 1  # "Pause Snow"

@@ -15,8 +15,8 @@ for s in 0 1; do
         "[ -n \"\$(xdotool search --screen $s --onlyvisible --name '^Quillmere Snow\$' 2>/dev/null)\" ]" ||
         harness_fail "no snow window on X screen $s"
 done
-sleep 2
 for s in 0 1; do
+    DISPLAY="$display.$s" harness_wait_white 15 0 0 800 600 0.0005 || harness_fail "no flakes on X screen $s"
     DISPLAY="$display.$s" harness_expect_moving_snow 0 0 800 600 || harness_fail "no moving snow on X screen $s"
 done
 
@@ -28,7 +28,8 @@ sleep 0.5
 before=$(DISPLAY="$display.1" harness_mean_color 0 0 800 600)
 harness_start_quillmere "$build"
 DISPLAY="$display.0" harness_wait_snow_windows 1 15 || harness_fail "no snow window on X screen 0"
-sleep 1
+# Both screens' windows are made together.
+sleep 0.5
 [ -z "$(DISPLAY="$display.1" xdotool search --screen 1 --onlyvisible --name '^Quillmere Snow$' 2>/dev/null)" ] ||
     harness_fail "a snow window shows on X screen 1 without a compositor"
 after=$(DISPLAY="$display.1" harness_mean_color 0 0 800 600)

@@ -29,7 +29,12 @@ xdotool "${steps[@]}" &
 mover=$!
 harness_track $mover
 # Mid-move: the window travels while the screenshot is taken, so the band is taller.
-sleep 1.5
+under_way() {
+    local x
+    read -r x _ _ _ < <(harness_geometry "$frame")
+    ((x > x0 + 40))
+}
+harness_wait_for 10 under_way || harness_fail "the window did not start moving"
 read -r mx0 my0 _ _ < <(harness_geometry "$frame")
 harness_screenshot "$HARNESS_DIR/moving.png"
 read -r mx1 my1 _ _ < <(harness_geometry "$frame")
@@ -45,11 +50,15 @@ xdotool mouseup 1
 during=$(harness_white_fraction "$HARNESS_DIR/during.png" $((x1 + 20)) $((y1 - 6)) $((w - 40)) 6)
 harness_compare "$during" ">" 0.3 || harness_fail "the snow did not stay on the held edge ($during)"
 
-sleep 1
 read -r x2 y2 _ _ < <(harness_geometry "$frame")
-harness_screenshot "$HARNESS_DIR/after.png"
-after=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x2 + 20)) $((y2 - 6)) $((w - 40)) 6)
-harness_compare "$after" ">" 0.3 || harness_fail "no snow on the new edge after the release ($after)"
+settled() {
+    harness_screenshot "$HARNESS_DIR/after.png"
+    after=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x2 + 20)) $((y2 - 6)) $((w - 40)) 6)
+    harness_compare "$after" ">" 0.3
+}
+harness_wait_for 10 settled || harness_fail "no snow on the new edge after the release ($after)"
+# The released bed comes to rest before the next drag.
+sleep 0.5
 # The old place: the part of the old edge that is now open desktop.
 old=$(harness_white_fraction "$HARNESS_DIR/after.png" $((x0 + 20)) $((y0 - 6)) $((x2 - x0 - 40)) 6)
 harness_compare "$old" "<" 0.1 || harness_fail "snow stayed at the old place ($old)"

@@ -105,14 +105,14 @@ TEST_F(GlobalButtonMonitorTest, ReportsLeftPressAndReleaseInOtherWindowsOnly) {
     // Other buttons and clicks in our own window are none of its business.
     xdotool({"mousemove", "120", "130", "click", "3"});
     xdotool({"mousemove", "450", "100", "click", "1"});
-    processFor(150);
-    EXPECT_EQ(events.size(), 2u);
 
-    // The desktop itself counts as another application.
+    // The desktop itself counts as another application; its click comes after those above, so the
+    // next two events are its own.
     xdotool({"mousemove", "900", "600", "click", "1"});
-    ASSERT_TRUE(processUntil([&] { return events.size() == 4; }));
-    EXPECT_EQ(events[2].kind, GlobalButtonEvent::Kind::press);
-    EXPECT_EQ(events[3].kind, GlobalButtonEvent::Kind::release);
+    ASSERT_TRUE(processUntil([&] { return events.size() >= 4; }));
+    EXPECT_EQ(events[2], (GlobalButtonEvent{GlobalButtonEvent::Kind::press, Point{900, 600}}));
+    EXPECT_EQ(events[3], (GlobalButtonEvent{GlobalButtonEvent::Kind::release, Point{900, 600}}));
+    EXPECT_EQ(events.size(), 4u);
 }
 
 TEST_F(GlobalButtonMonitorTest, FollowsTheLogicalPrimaryButtonUnderALeftHandedMapping) {
@@ -127,21 +127,20 @@ TEST_F(GlobalButtonMonitorTest, FollowsTheLogicalPrimaryButtonUnderALeftHandedMa
     xcb_disconnect(c);
     processFor(100);
 
-    // Synthetic input names logical buttons: 3 is the secondary button whatever the mapping.
-    xdotool({"mousemove", "100", "100", "mousedown", "3"});
+    // Synthetic input names logical buttons: 3 is the secondary button whatever the mapping. Each
+    // step happens at a place of its own, so the events tell which step made them.
+    xdotool({"mousemove", "60", "60", "mousedown", "3"});
     xdotool({"mouseup", "3"});
-    processFor(150);
-    EXPECT_TRUE(events.empty());
 
     // The secondary button pressed while the primary is held does not end the drag.
-    xdotool({"mousedown", "1"});
+    xdotool({"mousemove", "100", "100", "mousedown", "1"});
     xdotool({"mousedown", "3"});
     xdotool({"mouseup", "3"});
-    processFor(150);
-    ASSERT_EQ(events.size(), 1u);
-    xdotool({"mouseup", "1"});
-    ASSERT_TRUE(processUntil([&] { return events.size() == 2; }));
-    EXPECT_EQ(events[1].kind, GlobalButtonEvent::Kind::release);
+    xdotool({"mousemove", "130", "140", "mouseup", "1"});
+    ASSERT_TRUE(processUntil([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events[0], (GlobalButtonEvent{GlobalButtonEvent::Kind::press, Point{100, 100}}));
+    EXPECT_EQ(events[1], (GlobalButtonEvent{GlobalButtonEvent::Kind::release, Point{130, 140}}));
+    EXPECT_EQ(events.size(), 2u);
 }
 
 TEST(X11Pointer, ReportsLocationAndPrimaryButton) {

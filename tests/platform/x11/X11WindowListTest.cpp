@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <functional>
@@ -50,13 +51,17 @@ protected:
         return std::nullopt;
     }
 
-    // Whether a read shows pred soon after a change, well before the periodic recheck would.
-    static bool seenSoon(X11WindowList& list, const std::function<bool(const std::vector<WindowListEntry>&)>& pred) {
-        const auto changed = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - changed < std::chrono::milliseconds(400)) {
+    // Whether pred shows in a read that follows a report of the server, without waiting for the periodic
+    // recheck: after each report the list is read again, until the server stays silent for seconds.
+    static bool seenOnReport(X11WindowList& list,
+                             const std::function<bool(const std::vector<WindowListEntry>&)>& pred) {
+        for (int reports = 0; reports < 20; ++reports) {
+            if (!list.hasQueuedReports()) {
+                pollfd report{list.reportDescriptor(), POLLIN, 0};
+                if (report.fd < 0 || ::poll(&report, 1, 5000) != 1) return false;
+            }
             auto entries = list.read(WindowListScope::onScreen, {0, 0});
             if (entries && pred(*entries)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
     }
@@ -139,7 +144,7 @@ TEST_F(X11WindowListTest, AnUnchangedDesktopIsNotAskedAgainButAMovedWindowIsSeen
     }
     ASSERT_FALSE(logoId.empty());
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", logoId, "400", "300"})));
-    EXPECT_TRUE(seenSoon(list, logoAt(400)));
+    EXPECT_TRUE(seenOnReport(list, logoAt(400)));
 }
 
 TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows) {
@@ -194,10 +199,10 @@ TEST_F(X11WindowListTest, UnderAWindowManagerReadsFramesStackingAndHiddenWindows
         };
     };
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowraise", std::to_string(logoId)})));
-    EXPECT_TRUE(seenSoon(list, frontMost(logoId)));
+    EXPECT_TRUE(seenOnReport(list, frontMost(logoId)));
     // The window manager moves the frame: the list follows at once.
     ASSERT_TRUE(server.waitClient(server.run({"xdotool", "windowmove", std::to_string(logoId), "600", "400"})));
-    EXPECT_TRUE(seenSoon(list, [&](const auto& l) {
+    EXPECT_TRUE(seenOnReport(list, [&](const auto& l) {
         const auto* moved = find(l, "XLogo");
         return moved && moved->bounds.minX() == 600 && moved->bounds.minY() == 400;
     }));

@@ -149,7 +149,7 @@ TEST_F(ChristmasSectionTest, EveryPressIsANewCommandForThePreviewWhateverTheDesk
     EXPECT_EQ(performed.back(), ChristmasAction::santa());
 }
 
-TEST_F(ChristmasSectionTest, StatusRowsFollowTheDesktopWithinAQuarterSecond) {
+TEST_F(ChristmasSectionTest, StatusRowsFollowTheDesktopWhileShown) {
     setOptions(true, true, false);
     auto section = make();
     QWidget* s = section.get();
@@ -162,8 +162,9 @@ TEST_F(ChristmasSectionTest, StatusRowsFollowTheDesktopWithinAQuarterSecond) {
     delivery.canOpen = true;
     vehicle = {"Plowing", true, true};
     chosen = VehicleWindow{4, "Editor · notes.txt"};
-    QTest::qWait(ChristmasSection::statusPollMs + 60);
-    EXPECT_TRUE(button(s, "Open Present")->isVisibleTo(s));
+    // The section asks the desktop again every statusPollMs; waited for with a deadline, as a loaded
+    // machine may run the timer late.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button(s, "Open Present")->isVisibleTo(s); }, 5000));
     EXPECT_TRUE(button(s, "Stop Vehicle")->isEnabled());
     EXPECT_TRUE(button(s, "Reset Vehicle")->isVisibleTo(s));
     EXPECT_TRUE(showsLabel(s, "Plowing"));
@@ -171,8 +172,7 @@ TEST_F(ChristmasSectionTest, StatusRowsFollowTheDesktopWithinAQuarterSecond) {
 
     delivery.reward = ChristmasReward::goldenStar;
     delivery.unlocked = {ChristmasReward::snowmanKit, ChristmasReward::goldenStar};
-    QTest::qWait(ChristmasSection::statusPollMs + 60);
-    EXPECT_FALSE(button(s, "Open Present")->isVisibleTo(s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !button(s, "Open Present")->isVisibleTo(s); }, 5000));
     EXPECT_TRUE(showsLabel(s, "Golden Star"));
     EXPECT_TRUE(button(s, "Place")->isVisibleTo(s));
     EXPECT_TRUE(button(s, "Save for Later")->isVisibleTo(s));

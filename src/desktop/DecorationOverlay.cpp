@@ -9,7 +9,7 @@
 
 namespace quill {
 
-DecorationOverlay::DecorationOverlay(OverlayPlatform& platform, SnowScene& scene)
+DecorationOverlay::DecorationOverlay(DesktopOverlayPlatform& platform, SnowScene& scene)
     : platform_(platform), scene_(scene) {}
 
 DecorationOverlay::~DecorationOverlay() { stop(); }

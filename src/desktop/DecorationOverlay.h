@@ -43,7 +43,7 @@ public:
     static constexpr double arrowStep = 8;
 
     // `platform` and `scene` outlive the overlay.
-    DecorationOverlay(OverlayPlatform& platform, SnowScene& scene);
+    DecorationOverlay(DesktopOverlayPlatform& platform, SnowScene& scene);
     ~DecorationOverlay();
     DecorationOverlay(const DecorationOverlay&) = delete;
     DecorationOverlay& operator=(const DecorationOverlay&) = delete;
@@ -118,7 +118,7 @@ private:
     // gone, which ends the drag.
     bool holdDragged();
 
-    OverlayPlatform& platform_;
+    DesktopOverlayPlatform& platform_;
     SnowScene& scene_;
     ScreenLayout layout_;
     std::vector<std::unique_ptr<DecorationBackground>> backgrounds_;

@@ -7,7 +7,7 @@
 
 namespace quill {
 
-DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults)
+DesktopOverlay::DesktopOverlay(std::unique_ptr<DesktopOverlayPlatform> platform, UserDefaults& defaults)
     : platform_(std::move(platform)),
       scene_(SnowScene::systemSeed(), &defaults),
       frames_(*platform_),
@@ -22,7 +22,7 @@ DesktopOverlay::DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDe
         if (dockVisibilityChanged) dockVisibilityChanged(visible);
     };
 
-    OverlayPlatform::Observers observers;
+    DesktopOverlayPlatform::Observers observers;
     observers.screensChanged = [this] { rebuild(); };
     observers.willSleep = [this] { sleep(); };
     observers.didWake = [this] { wake(); };

@@ -34,7 +34,7 @@ public:
     static constexpr const char* kDockOptInKey = "snow-dock-ax-opt-in";
 
     // `defaults` must outlive the stage.
-    DesktopOverlay(std::unique_ptr<OverlayPlatform> platform, UserDefaults& defaults);
+    DesktopOverlay(std::unique_ptr<DesktopOverlayPlatform> platform, UserDefaults& defaults);
     ~DesktopOverlay();
     DesktopOverlay(const DesktopOverlay&) = delete;
     DesktopOverlay& operator=(const DesktopOverlay&) = delete;
@@ -92,7 +92,7 @@ private:
     void buttonEvent(const GlobalButtonEvent& event);
     ChristmasServices::Host christmasHost();
 
-    std::unique_ptr<OverlayPlatform> platform_;
+    std::unique_ptr<DesktopOverlayPlatform> platform_;
     SnowScene scene_;
     ScreenLayout layout_;  // the screens the stage was opened on; its origin is the world's
     // Destroyed from the last: the panels' handlers and the button watch call back into the

@@ -149,7 +149,7 @@ public:
 // What the desktop stage needs of the desktop: screens, the media clock, Reduce Motion, the
 // pointer, windows, a display link, window-list readers, the global button watch and the
 // system's notifications. The real desktop is QtOverlayPlatform; tests put fakes in its place.
-class OverlayPlatform {
+class DesktopOverlayPlatform {
 public:
     struct Observers {
         std::function<void()> screensChanged;
@@ -158,7 +158,7 @@ public:
         std::function<void(bool)> compositorChanged;
     };
 
-    virtual ~OverlayPlatform() = default;
+    virtual ~DesktopOverlayPlatform() = default;
 
     virtual ScreenLayout screens() = 0;
     virtual double now() = 0;

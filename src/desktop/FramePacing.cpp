@@ -49,7 +49,7 @@ bool christmasDrifts(const SnowScene& scene) {
 
 }  // namespace
 
-FramePacing::FramePacing(OverlayPlatform& platform) : platform_(platform) {}
+FramePacing::FramePacing(DesktopOverlayPlatform& platform) : platform_(platform) {}
 
 FramePacing::~FramePacing() {
     // A frame may be running the stage that owns this: the link stops before the windows close.

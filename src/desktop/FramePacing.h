@@ -46,7 +46,7 @@ public:
     static Motion motionOf(const SnowScene& scene);
 
     // `platform` outlives the pacing.
-    explicit FramePacing(OverlayPlatform& platform);
+    explicit FramePacing(DesktopOverlayPlatform& platform);
     ~FramePacing();
     FramePacing(const FramePacing&) = delete;
     FramePacing& operator=(const FramePacing&) = delete;
@@ -111,7 +111,7 @@ private:
 
     void setFrameRate(double rate);
 
-    OverlayPlatform& platform_;
+    DesktopOverlayPlatform& platform_;
     std::vector<std::unique_ptr<SnowSurface>> windows_;
     std::unique_ptr<FrameLink> link_;
     double frameRate_ = preferredFrameRate;   // last rate asked of link_

@@ -6,7 +6,7 @@
 
 namespace quill {
 
-SnowPlayPanels::SnowPlayPanels(OverlayPlatform& platform, SnowScene& scene, std::function<bool()> accepting)
+SnowPlayPanels::SnowPlayPanels(DesktopOverlayPlatform& platform, SnowScene& scene, std::function<bool()> accepting)
     : platform_(platform), scene_(scene), accepting_(std::move(accepting)) {}
 
 SnowPlayPanels::~SnowPlayPanels() {

@@ -22,7 +22,7 @@ public:
     static constexpr double layoutInterval = 0.14;
 
     // `platform` and `scene` outlive the panels. `accepting` answers whether a press may take hold.
-    SnowPlayPanels(OverlayPlatform& platform, SnowScene& scene, std::function<bool()> accepting);
+    SnowPlayPanels(DesktopOverlayPlatform& platform, SnowScene& scene, std::function<bool()> accepting);
     ~SnowPlayPanels();
     SnowPlayPanels(const SnowPlayPanels&) = delete;
     SnowPlayPanels& operator=(const SnowPlayPanels&) = delete;
@@ -46,7 +46,7 @@ private:
     void drag(const PlayTarget& target, Point root);
     void release(const PlayTarget& target, Point root);
 
-    OverlayPlatform& platform_;
+    DesktopOverlayPlatform& platform_;
     SnowScene& scene_;
     std::function<bool()> accepting_;
     ScreenLayout layout_;  // the screens the panels were laid out on

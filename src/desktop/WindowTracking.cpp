@@ -11,7 +11,7 @@
 
 namespace quill {
 
-WindowTracking::WindowTracking(OverlayPlatform& platform, SnowScene& scene, bool dockOptIn)
+WindowTracking::WindowTracking(DesktopOverlayPlatform& platform, SnowScene& scene, bool dockOptIn)
     : platform_(platform),
       scene_(scene),
       dockAXOptIn_(dockOptIn),

@@ -30,7 +30,7 @@ public:
     static constexpr double stageInterval = 0.2;
 
     // `platform` and `scene` outlive the tracking.
-    WindowTracking(OverlayPlatform& platform, SnowScene& scene, bool dockOptIn);
+    WindowTracking(DesktopOverlayPlatform& platform, SnowScene& scene, bool dockOptIn);
     ~WindowTracking();
     WindowTracking(const WindowTracking&) = delete;
     WindowTracking& operator=(const WindowTracking&) = delete;
@@ -93,7 +93,7 @@ public:
 private:
     // What the ledges are built from besides the window list.
     LedgeSurroundings ledgeSurroundings() const;
-    OverlayPlatform& platform_;
+    DesktopOverlayPlatform& platform_;
     SnowScene& scene_;
     ScreenLayout layout_;  // the screens the stage was opened on
     bool dockAXOptIn_ = false;

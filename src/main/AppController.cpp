@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "decorations/HolidayCompanions.h"
-#include "main/SettingsWindow.h"
+#include "main/SnowSettingsWindow.h"
 #include "main/update/UpdateMenu.h"
 #include "platform/desktop/TrayIcon.h"
 #include "platform/x11/X11.h"
@@ -37,7 +37,7 @@ void sendToFocus(const char* slot) {
 
 }  // namespace
 
-AppController::AppController(UserDefaults& defaults, std::unique_ptr<OverlayPlatform> platform)
+AppController::AppController(UserDefaults& defaults, std::unique_ptr<DesktopOverlayPlatform> platform)
     : preferences_(std::make_unique<Preferences>(defaults)),
       updater_(std::make_unique<AppUpdater>(AppUpdater::Bundle::main(), defaults)),
       desktop_(std::make_unique<DesktopOverlay>(std::move(platform), defaults)),

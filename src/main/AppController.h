@@ -34,7 +34,7 @@ class AppController : public QObject {
     Q_OBJECT
 public:
     // `defaults` holds the stored options and must outlive the controller.
-    AppController(UserDefaults& defaults, std::unique_ptr<OverlayPlatform> platform);
+    AppController(UserDefaults& defaults, std::unique_ptr<DesktopOverlayPlatform> platform);
     ~AppController() override;
 
     void applicationDidFinishLaunching();

@@ -298,7 +298,7 @@ private:
     DisplayLink* link_;
 };
 
-class QtOverlayPlatform final : public OverlayPlatform {
+class QtOverlayPlatform final : public DesktopOverlayPlatform {
 public:
     ScreenLayout screens() override { return currentScreenLayout(); }
     double now() override { return mediaTime(); }
@@ -409,6 +409,6 @@ CanvasWindow* makeCanvasWindow(const SnowScene& scene, const Rect& worldFrame, d
     return new SnowCanvasWindow(scene, worldFrame, scale, layer);
 }
 
-std::unique_ptr<OverlayPlatform> makeQtOverlayPlatform() { return std::make_unique<QtOverlayPlatform>(); }
+std::unique_ptr<DesktopOverlayPlatform> makeQtOverlayPlatform() { return std::make_unique<QtOverlayPlatform>(); }
 
 }  // namespace quill

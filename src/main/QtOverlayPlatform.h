@@ -7,6 +7,6 @@
 namespace quill {
 
 // The X11 desktop through Qt.
-std::unique_ptr<OverlayPlatform> makeQtOverlayPlatform();
+std::unique_ptr<DesktopOverlayPlatform> makeQtOverlayPlatform();
 
 }  // namespace quill

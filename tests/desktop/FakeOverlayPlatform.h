@@ -125,7 +125,7 @@ struct FakeDesktop {
     int linksMade = 0;
     int linksAlive = 0;
     double linkRate = 0;
-    OverlayPlatform::Observers observers;
+    DesktopOverlayPlatform::Observers observers;
 
     std::vector<std::shared_ptr<Window>> openWindows() const {
         std::vector<std::shared_ptr<Window>> out;
@@ -144,7 +144,7 @@ struct FakeDesktop {
     }
 };
 
-class FakeOverlayPlatform final : public OverlayPlatform {
+class FakeOverlayPlatform final : public DesktopOverlayPlatform {
 public:
     explicit FakeOverlayPlatform(std::shared_ptr<FakeDesktop> desktop) : desktop_(std::move(desktop)) {}
 

@@ -8,7 +8,7 @@
 
 #include "desktop/FakeOverlayPlatform.h"
 #include "main/AppController.h"
-#include "main/SettingsWindow.h"
+#include "main/SnowSettingsWindow.h"
 #include "main/TestApplication.h"
 #include "platform/desktop/TrayIcon.h"
 #include "settings/ui/SwitchToggle.h"

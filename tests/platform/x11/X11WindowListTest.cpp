@@ -56,7 +56,7 @@ protected:
     static bool seenOnReport(X11WindowList& list,
                              const std::function<bool(const std::vector<WindowListEntry>&)>& pred) {
         for (int reports = 0; reports < 20; ++reports) {
-            if (!list.hasQueuedReports()) {
+            if (!list.takeChanges().has(RootChange::windows)) {
                 pollfd report{list.reportDescriptor(), POLLIN, 0};
                 if (report.fd < 0 || ::poll(&report, 1, 5000) != 1) return false;
             }

@@ -1,4 +1,4 @@
-#include "main/SettingsWindow.h"
+#include "main/SnowSettingsWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>

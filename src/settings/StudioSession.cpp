@@ -4,15 +4,11 @@
 
 namespace quill {
 
-namespace {
-
 WindowFrames ledgeFrames(const SnowScene& scene) {
     WindowFrames frames;
     for (const Ledge& ledge : scene.ledges()) frames.emplace(ledge.id, ledge.frame);
     return frames;
 }
-
-}  // namespace
 
 StudioSession::StudioSession(SnowScene& desktop, std::unique_ptr<SnowScene> preview)
     : desktop_(desktop), preview_(std::move(preview)) {

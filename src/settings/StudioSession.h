@@ -10,6 +10,9 @@
 
 namespace quill {
 
+// The frames of a scene's ledges by window: where its window decorations may go.
+WindowFrames ledgeFrames(const SnowScene& scene);
+
 // The decoration studio's model: the desktop scene, whose decorations the studio edits for real,
 // and the demonstration scene that the Christmas and Decorate previews show. It also keeps the
 // studio's small interface state across openings of the Settings window.

@@ -12,16 +12,6 @@
 
 namespace quill {
 
-namespace {
-
-WindowFrames ledgeFrames(const SnowScene& scene) {
-    WindowFrames frames;
-    for (const Ledge& ledge : scene.ledges()) frames.emplace(ledge.id, ledge.frame);
-    return frames;
-}
-
-}  // namespace
-
 ArrangeRow::ArrangeRow(StudioSession& session, Preferences& preferences, QWidget* parent)
     : QWidget(parent), session_(session), preferences_(preferences) {
     auto* actions = new QHBoxLayout(this);

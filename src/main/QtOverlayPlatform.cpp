@@ -310,11 +310,6 @@ public:
         const double t = mediaTime();
         if (lastAt_ && t >= *lastAt_ && t - *lastAt_ < 0.004) return last_;
         lastAt_ = t;
-        // The answer asked for at the end of the last frame, unless that frame lies further back
-        // than a frame at the normal rate: slow frames ask anew, so a press is never seen late.
-        if (pointer_.hasPrefetch() && !(t >= prefetchedAt_ && t - prefetchedAt_ < prefetchAge)) {
-            pointer_.dropPrefetch();
-        }
         // The server's answer holds the buttons pressed in every application, not only in ours.
         if (auto state = pointer_.query()) {
             last_ = *state;
@@ -349,13 +344,7 @@ public:
         return std::make_unique<QtButtonWatch>(std::move(monitor));
     }
     std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo&, std::function<void(double)> onFrame) override {
-        return std::make_unique<QtFrameLink>([this, onFrame = std::move(onFrame)](double timestamp) {
-            if (onFrame) onFrame(timestamp);
-            // The next frame's pointer: a server busy with the frame just put, or with a compositor
-            // drawing it, answers while this process waits for its next frame instead of during it.
-            prefetchedAt_ = mediaTime();
-            pointer_.prefetch();
-        });
+        return std::make_unique<QtFrameLink>(std::move(onFrame));
     }
     std::unique_ptr<DecorationBackground> openDecorationWindow(const ScreenInfo& screen, const ScreenLayout& layout,
                                                                const SnowScene& scene, double opacity,
@@ -388,11 +377,7 @@ public:
     }
 
 private:
-    // Oldest prefetched pointer a frame takes, in seconds: a little over a frame at 60 per second.
-    static constexpr double prefetchAge = 0.025;
-
     X11Pointer pointer_;
-    double prefetchedAt_ = 0;
     PointerState last_;
     std::optional<double> lastAt_;
     ReduceMotion reduceMotion_;

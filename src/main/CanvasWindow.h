@@ -2,6 +2,7 @@
 
 #include <QRegion>
 
+#include "desktop/ScreenLayout.h"
 #include "platform/core/Geometry.h"
 #include "platform/desktop/OverlayWindow.h"
 
@@ -21,8 +22,9 @@ public:
     virtual QRegion markChanges() = 0;
 };
 
-// A window for the world rectangle of one screen at `scale` device pixels a unit. `scene` outlives
-// the window.
-CanvasWindow* makeCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale, CanvasWindow::Layer layer);
+// A window showing `layer` over one screen, placed on it at `opacity` and not yet shown. `scene`
+// outlives the window.
+CanvasWindow* makeCanvasWindow(const SnowScene& scene, const ScreenInfo& screen, const ScreenLayout& layout,
+                               double opacity, CanvasWindow::Layer layer);
 
 }  // namespace quill

@@ -136,17 +136,9 @@ class QtDecorationBackground final : public DecorationBackground {
 public:
     QtDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity,
                            DecorationLevel level)
-        : scene_(scene),
-          window_(makeCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::decorations)) {
+        : scene_(scene), window_(makeCanvasWindow(scene, screen, layout, opacity, CanvasWindow::Layer::decorations)) {
         window_->setObjectName(QStringLiteral("decoration-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Decorations"));
-        const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
-        window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
-                         toolkitScreenFor(screen));
-        window_->setWindowOpacity(opacity);
         level_ = level;
         if (hasContent()) show();
     }

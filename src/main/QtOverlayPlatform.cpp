@@ -157,16 +157,9 @@ private:
 class SnowWindow final : public SnowSurface {
 public:
     SnowWindow(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity)
-        : window_(new SnowCanvasWindow(scene, screen.frame, screen.scale, CanvasWindow::Layer::snow)) {
-        const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
+        : window_(makeCanvasWindow(scene, screen, layout, opacity, CanvasWindow::Layer::snow)) {
         window_->setObjectName(QStringLiteral("snow-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Snow"));
-        window_->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
-                               static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
-                         toolkitScreenFor(screen));
-        window_->setWindowOpacity(opacity);
         window_->present();
         window_->raise();
     }
@@ -189,7 +182,7 @@ public:
     }
 
 private:
-    QPointer<SnowCanvasWindow> window_;
+    QPointer<CanvasWindow> window_;
 };
 
 // The Snow Play panels take the mouse and show nothing; as input-only windows they have no
@@ -389,9 +382,17 @@ private:
 
 }  // namespace
 
-CanvasWindow* makeCanvasWindow(const SnowScene& scene, const Rect& worldFrame, double scale,
-                               CanvasWindow::Layer layer) {
-    return new SnowCanvasWindow(scene, worldFrame, scale, layer);
+CanvasWindow* makeCanvasWindow(const SnowScene& scene, const ScreenInfo& screen, const ScreenLayout& layout,
+                               double opacity, CanvasWindow::Layer layer) {
+    auto* window = new SnowCanvasWindow(scene, screen.frame, screen.scale, layer);
+    const Rect placed = toolkitRectFromRoot(layout.toRoot(screen.frame), screen, layout);
+    window->placeOn(QRect(static_cast<int>(clampToInteger(placed.minX(), -1'000'000, 1'000'000)),
+                          static_cast<int>(clampToInteger(placed.minY(), -1'000'000, 1'000'000)),
+                          static_cast<int>(clampToInteger(placed.width(), 1, 1'000'000)),
+                          static_cast<int>(clampToInteger(placed.height(), 1, 1'000'000))),
+                    toolkitScreenFor(screen));
+    window->setWindowOpacity(opacity);
+    return window;
 }
 
 std::unique_ptr<DesktopOverlayPlatform> makeQtOverlayPlatform() { return std::make_unique<QtOverlayPlatform>(); }

@@ -175,8 +175,7 @@ protected:
 TEST_F(DecorationOverlayX11Test, DecorationsShowOnTheDesktopAndOnAWindowTop) {
     const Uuid desk = place(DecorationKind::tree, {200, 500});
     const Rect deskBox = box(desk);
-    settle(300);
-    EXPECT_GT(greenPixels(screen(), deskBox), 500);
+    EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), deskBox) > 500; }));
 
     // Another program's window: it becomes a ledge, and a tree stands on its top edge.
     QProcess logo;
@@ -196,10 +195,10 @@ TEST_F(DecorationOverlayX11Test, DecorationsShowOnTheDesktopAndOnAWindowTop) {
     ASSERT_TRUE(onWindow);
     const Rect windowBox = box(*onWindow);
     EXPECT_LE(windowBox.maxY(), top.minY() + 3);
-    settle(300);
-    const QImage shot = screen();
-    EXPECT_GT(greenPixels(shot, windowBox), 500);
-    EXPECT_GT(greenPixels(shot, deskBox), 500);
+    EXPECT_TRUE(waitFor([&] {
+        const QImage shot = screen();
+        return greenPixels(shot, windowBox) > 500 && greenPixels(shot, deskBox) > 500;
+    }));
     logo.kill();
     logo.waitForFinished(2000);
 }
@@ -207,10 +206,10 @@ TEST_F(DecorationOverlayX11Test, DecorationsShowOnTheDesktopAndOnAWindowTop) {
 TEST_F(DecorationOverlayX11Test, AWindowHidesADesktopDecorationOnlyWhileBehindApps) {
     const Uuid tree = place(DecorationKind::tree, {300, 450});
     const Rect b = box(tree);
+    ASSERT_TRUE(waitFor([&] { return greenPixels(screen(), b) > 500; }));
     ClientWindow client(QRect(int(b.minX()) - 60, int(b.minY()) - 40, int(b.width()) + 120, int(b.height()) + 80));
     ASSERT_TRUE(waitFor([&] { return client.isVisible(); }));
-    settle(500);
-    EXPECT_LT(greenPixels(screen(), b), 20);
+    EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) < 20; }));
 
     // Counted from here on: the backgrounds change layers without hiding.
     QWidget* background = nullptr;

@@ -1,5 +1,6 @@
 #include "decorations/DecorationGeometry.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -51,6 +52,38 @@ Rect bounds(const DecorationItem& item, Point anchor) {
     const double s = item.scale * item.presentationScale;
     return Rect(anchor.x + local.origin.x * s, anchor.y + local.origin.y * s, local.size.width * s,
                 local.size.height * s);
+}
+
+namespace {
+
+// Each kind sways with its own phase: the length of its stored name.
+double swayPhase(DecorationKind kind) { return static_cast<double>(rawValue(kind).size()); }
+
+// The sway's amplitude in `wind`; NaN wind stays still rather than spoiling the transform.
+double swayAmplitude(double wind) {
+    const double amplitude = std::abs(wind) / 8000;
+    return amplitude < swayLimit ? amplitude : std::isnan(amplitude) ? 0 : swayLimit;
+}
+
+// The angle that moves the box's farthest corner a quarter point.
+double swayStep(const DecorationItem& item) {
+    const Rect r = bounds(item, {0, 0});
+    const double reach =
+        std::hypot(std::max(std::abs(r.minX()), std::abs(r.maxX())), std::max(std::abs(r.minY()), std::abs(r.maxY())));
+    return 0.25 / (std::isfinite(reach) && reach > 1 ? reach : 1);
+}
+
+}  // namespace
+
+double swayAngle(const DecorationItem& item, double time, double wind, bool animated) {
+    if (!animated || item.kind == DecorationKind::lights) return 0;
+    const double step = swayStep(item);
+    const double angle = std::round(std::sin(1.5 * time + swayPhase(item.kind)) * swayAmplitude(wind) / step) * step;
+    return std::isfinite(angle) ? angle : 0;
+}
+
+bool sways(const DecorationItem& item, double wind) {
+    return item.kind != DecorationKind::lights && swayAmplitude(wind) >= swayStep(item) / 2;
 }
 
 bool resizeHandle(const DecorationItem& item, Point anchor, Point probe) {

@@ -25,6 +25,17 @@ Rect bounds(const DecorationItem& item, Point anchor);
 // True when the probe lies within 13 pt of a corner of the box grown by 4 pt.
 bool resizeHandle(const DecorationItem& item, Point anchor, Point probe);
 
+// The largest sway angle, in radians, reached in a wind of 280 pt/s.
+inline constexpr double swayLimit = 0.035;
+
+// How far a decoration is turned about its anchor at `time` in `wind` (pt/s): none for a light
+// string or without `animated`. The angle moves in steps that move the farthest corner of the box
+// a quarter point, so that a light wind, which turns a decoration by less than that, leaves it
+// still instead of repainting it every frame for a change no one can see.
+double swayAngle(const DecorationItem& item, double time, double wind, bool animated);
+// Whether `wind` turns the decoration far enough for swayAngle to leave zero.
+bool sways(const DecorationItem& item, double wind);
+
 }  // namespace DecorationArtwork
 
 }  // namespace quill

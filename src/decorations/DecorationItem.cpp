@@ -104,7 +104,7 @@ DecorationItem DecorationItem::fromJson(const Json& json) {
     return item;
 }
 
-bool movesWithTime(const DecorationItem& item, double wind, double globeTime) {
+bool hasOwnMotion(const DecorationItem& item, double globeTime) {
     switch (item.kind) {
         case DecorationKind::lights:
             return item.twinkles;
@@ -113,9 +113,9 @@ bool movesWithTime(const DecorationItem& item, double wind, double globeTime) {
         case DecorationKind::boat:
             return true;
         case DecorationKind::snowGlobe:
-            return globeTime > 0 || wind != 0;
+            return globeTime > 0;
         default:
-            return wind != 0;
+            return false;
     }
 }
 

@@ -63,8 +63,8 @@ struct DecorationItem {
     static const std::array<std::string_view, 16> codingKeys;
 };
 
-// Whether a decoration's picture changes with the clock alone while motion is allowed: a twinkling
-// string, anything else swaying in a wind, and the kinds with motions of their own.
-bool movesWithTime(const DecorationItem& item, double wind, double globeTime);
+// Whether a decoration's picture changes with the clock alone while motion is allowed, sway aside:
+// a twinkling string, a shaken globe and the kinds with motions of their own.
+bool hasOwnMotion(const DecorationItem& item, double globeTime);
 
 }  // namespace quill

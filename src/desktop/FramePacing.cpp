@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "christmas/ChristmasScene.h"
+#include "decorations/DecorationGeometry.h"
 #include "decorations/DecorationScene.h"
 #include "decorations/HolidayCompanions.h"
 #include "snow/SnowScene.h"
@@ -43,7 +44,7 @@ bool christmasDrifts(const SnowScene& scene) {
     // Items that do not show (off every display, on a hidden window) count too: at worst the frames
     // come a little more often than needed.
     return std::any_of(decorations.items().begin(), decorations.items().end(), [&](const DecorationItem& item) {
-        return movesWithTime(item, wind, decorations.globeTime(item.id));
+        return hasOwnMotion(item, decorations.globeTime(item.id)) || DecorationArtwork::sways(item, wind);
     });
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
+
 #include "decorations/DecorationGeometry.h"
 
 using namespace quill;
@@ -49,4 +52,45 @@ TEST(DecorationGeometry, ResizeHandleReachesExactly13PointsFromGrownCorners) {
     EXPECT_TRUE(A::resizeHandle(tree, anchor, {50 + 5, 86 + 12}));      // hypot(5, 12) = 13
     EXPECT_FALSE(A::resizeHandle(tree, anchor, {50 + 9.2, 86 + 9.2}));  // 13.01 away
     EXPECT_FALSE(A::resizeHandle(tree, anchor, {100, 150}));            // inside, far from corners
+}
+
+// The sway follows its curve in steps that move the farthest corner a quarter point; a wind too
+// light to move it that far leaves the decoration still.
+TEST(DecorationGeometry, SwayMovesInQuarterPointStepsAndNotAtAllInALightWind) {
+    const DecorationItem tree{.kind = DecorationKind::tree};
+    const double reach = std::hypot(46, 110);  // the farthest corner of the tree's box
+    const double step = 0.25 / reach;
+    double largest = 0;
+    int changes = 0;
+    double last = A::swayAngle(tree, 0, 280, true);
+    for (double t = 0; t < 5; t += 1.0 / 60) {
+        const double curve = std::sin(1.5 * t + 4) * A::swayLimit;
+        const double angle = A::swayAngle(tree, t, 280, true);
+        EXPECT_NEAR(angle, curve, step / 2 + 1e-12) << t;
+        EXPECT_NEAR(std::remainder(angle, step), 0, 1e-12) << t;
+        largest = std::max(largest, std::abs(angle));
+        if (angle != last) ++changes;
+        last = angle;
+    }
+    EXPECT_NEAR(largest, A::swayLimit, step);
+    EXPECT_LT(changes, 300);  // fewer than one change a frame even in a gale
+    EXPECT_TRUE(A::sways(tree, 280));
+
+    // Light winds: below half a step's worth nothing turns; the scaled-up tree reaches farther.
+    DecorationItem big = tree;
+    big.scale = 3;
+    const double light = 8000 * step / 2 * 0.9;
+    EXPECT_FALSE(A::sways(tree, light));
+    EXPECT_TRUE(A::sways(big, light));
+    for (double t = 0; t < 5; t += 0.05) EXPECT_EQ(A::swayAngle(tree, t, light, true), 0) << t;
+
+    // Never for a light string, without motion, or from a broken clock or wind.
+    const DecorationItem lights{.kind = DecorationKind::lights};
+    const double nan = std::nan("");
+    EXPECT_FALSE(A::sways(lights, 280));
+    for (const auto& [item, time, wind, animated] :
+         {std::tuple{lights, 1.0, 280.0, true}, std::tuple{tree, 1.0, 280.0, false}, std::tuple{tree, nan, 280.0, true},
+          std::tuple{tree, 1.0, nan, true}, std::tuple{tree, HUGE_VAL, 280.0, true}}) {
+        EXPECT_EQ(A::swayAngle(item, time, wind, animated), 0) << rawValue(item.kind) << " " << time << " " << wind;
+    }
 }

@@ -114,9 +114,6 @@ void selection(const DecorationItem& item, Point at, GraphicsContext& context) {
     }
 }
 
-// Each kind sways with its own phase: the length of its stored name.
-double swayPhase(DecorationKind kind) { return static_cast<double>(rawValue(kind).size()); }
-
 }  // namespace
 
 const Gradient& surfaceShade() {
@@ -226,13 +223,7 @@ void draw(const DecorationItem& item, Point at, double time, double wind, bool a
             context.scale(s, s);
             lightString(item, time, animated, context);
         } else {
-            double sway = 0;
-            if (animated) {
-                // NaN wind stays still rather than spoiling the transform.
-                const double amplitude = std::abs(wind) / 8000;
-                const double limited = amplitude < swayLimit ? amplitude : std::isnan(amplitude) ? 0 : swayLimit;
-                sway = std::sin(1.5 * time + swayPhase(kind)) * limited;
-            }
+            const double sway = swayAngle(item, time, wind, animated);
             const QImage* cell = sprites.find(kind);
             const bool shaken = kind == DecorationKind::snowGlobe && animated && globeTime > 0;
             if (cell == nullptr && !shaken && pictures().draw(item, s, sway + rocking(kind, time, animated), context)) {

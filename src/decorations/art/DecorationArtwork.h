@@ -44,8 +44,6 @@ inline constexpr Rgba selectionBlue{0.42, 0.74, 1, 1};
 // How far outside the item's box the selection frame runs, and the size of its dots.
 inline constexpr double selectionOutset = 4;
 inline constexpr double selectionDot = 8;
-// The largest sway angle, in radians, reached in a wind of 280 pt/s.
-inline constexpr double swayLimit = 0.035;
 
 // Draws the wire of a light string hanging `sag` below its ends, `span` apart, its midpoint at
 // the origin; and where it paints, before antialiasing.

@@ -269,8 +269,8 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         for (const Rect& o : *d.occluders) look << o;
         addDecorationLook(look, d.item);
         if (animated) {
-            look << d.globeTime;
-            if (movesWithTime(d.item, d.wind, d.globeTime)) look << time << d.wind;
+            look << d.globeTime << DecorationArtwork::swayAngle(d.item, time, d.wind, true);
+            if (hasOwnMotion(d.item, d.globeTime)) look << time;
         }
         out.add(*d.clip, 0, look.value(), true);
     });
@@ -341,8 +341,8 @@ SceneFootprint SceneFootprint::ofDecorationLayer(const SnowScene& scene, const R
         look << d.anchor << d.selected << animated;
         addDecorationLook(look, d.item);
         if (animated) {
-            look << d.globeTime;
-            if (movesWithTime(d.item, d.wind, d.globeTime)) look << time << d.wind;
+            look << d.globeTime << DecorationArtwork::swayAngle(d.item, time, d.wind, true);
+            if (hasOwnMotion(d.item, d.globeTime)) look << time;
         }
         // The box with room for the selection frame and its corner dots, as the layer culls it.
         out.add(DecorationArtwork::bounds(d.item, d.anchor), SnowArtwork::windowItemClipMargin, look.value(), true);

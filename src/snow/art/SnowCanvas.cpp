@@ -143,7 +143,7 @@ SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     std::vector<Rect> tiles = mask.rects();
     // The decoration layer's few rectangles each take one pass; however much they cover, painting
     // and putting the rest of the screen too would only cost more.
-    if (decorationsOnly) return {std::move(tiles), std::move(whole), std::move(shared)};
+    if (decorationsOnly) return {std::move(tiles), std::move(whole), std::move(shared), {}};
     // When most of the view changed, one pass over all of it is cheaper than many clipped ones.
     double area = 0;
     for (const Rect& r : tiles) area += r.width() * r.height();

@@ -303,6 +303,11 @@ public:
         const double t = mediaTime();
         if (lastAt_ && t >= *lastAt_ && t - *lastAt_ < 0.004) return last_;
         lastAt_ = t;
+        // The answer asked for at the end of the last frame, unless that frame lies further back
+        // than a frame at the normal rate: slow frames ask anew, so a press is never seen late.
+        if (pointer_.hasPrefetch() && !(t >= prefetchedAt_ && t - prefetchedAt_ < prefetchAge)) {
+            pointer_.dropPrefetch();
+        }
         // The server's answer holds the buttons pressed in every application, not only in ours.
         if (auto state = pointer_.query()) {
             last_ = *state;
@@ -318,6 +323,16 @@ public:
     }
     std::unique_ptr<InputPanel> openInputPanel(const Rect& frame, const ScreenLayout& /*layout*/,
                                                InputPanel::Handlers handlers) override {
+        // An answer asked for before a press or a release would undo it: a drag that just began
+        // would end at once with the button still up.
+        handlers.down = [this, down = std::move(handlers.down)](Point p) {
+            forgetPointer();
+            return down && down(p);
+        };
+        handlers.up = [this, up = std::move(handlers.up)](Point p) {
+            forgetPointer();
+            if (up) up(p);
+        };
         return std::make_unique<QtInputPanel>(frame, std::move(handlers));
     }
     std::unique_ptr<WindowGeometryReader> makeWindowReader(bool allWindows) override {
@@ -332,12 +347,21 @@ public:
         if (RenderDiagnostics* recorder = RenderDiagnostics::shared()) recorder->recordStage(name, milliseconds);
     }
     std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) override {
-        auto monitor = std::make_unique<GlobalButtonMonitor>(std::move(handler));
+        auto monitor = std::make_unique<GlobalButtonMonitor>([this, handler = std::move(handler)](const auto& event) {
+            forgetPointer();
+            if (handler) handler(event);
+        });
         if (!monitor->isRunning()) return nullptr;
         return std::make_unique<QtButtonWatch>(std::move(monitor));
     }
     std::unique_ptr<FrameLink> makeDisplayLink(const ScreenInfo&, std::function<void(double)> onFrame) override {
-        return std::make_unique<QtFrameLink>(std::move(onFrame));
+        return std::make_unique<QtFrameLink>([this, onFrame = std::move(onFrame)](double timestamp) {
+            if (onFrame) onFrame(timestamp);
+            // The next frame's pointer: a server busy with the frame just put, or with a compositor
+            // drawing it, answers while this process waits for its next frame instead of during it.
+            prefetchedAt_ = mediaTime();
+            pointer_.prefetch();
+        });
     }
     std::unique_ptr<DecorationBackground> openDecorationWindow(const ScreenInfo& screen, const ScreenLayout& layout,
                                                                const SnowScene& scene, double opacity,
@@ -370,7 +394,17 @@ public:
     }
 
 private:
+    // Oldest prefetched pointer a frame takes, in seconds: a little over a frame at 60 per second.
+    static constexpr double prefetchAge = 0.025;
+
+    // The buttons changed since the pointer was last asked for: the next read asks anew.
+    void forgetPointer() {
+        pointer_.dropPrefetch();
+        lastAt_.reset();
+    }
+
     X11Pointer pointer_;
+    double prefetchedAt_ = 0;
     PointerState last_;
     std::optional<double> lastAt_;
     ReduceMotion reduceMotion_;

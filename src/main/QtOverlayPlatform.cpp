@@ -359,8 +359,13 @@ public:
             if (onFrame) onFrame(timestamp);
             // The next frame's pointer: a server busy with the frame just put, or with a compositor
             // drawing it, answers while this process waits for its next frame instead of during it.
-            prefetchedAt_ = mediaTime();
-            pointer_.prefetch();
+            // Only at the full rate: a slower next frame would find the answer too old and ask anew.
+            const double t = mediaTime();
+            if (t >= lastFrameEnd_ && t - lastFrameEnd_ < prefetchAge) {
+                prefetchedAt_ = t;
+                pointer_.prefetch();
+            }
+            lastFrameEnd_ = t;
         });
     }
     std::unique_ptr<DecorationBackground> openDecorationWindow(const ScreenInfo& screen, const ScreenLayout& layout,
@@ -405,6 +410,7 @@ private:
 
     X11Pointer pointer_;
     double prefetchedAt_ = 0;
+    double lastFrameEnd_ = 0;
     PointerState last_;
     std::optional<double> lastAt_;
     ReduceMotion reduceMotion_;

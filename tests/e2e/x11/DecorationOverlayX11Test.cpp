@@ -87,6 +87,15 @@ int greenPixels(const QImage& image, const Rect& r) {
     return n;
 }
 
+// The shown top-level window of ours with this object name, the last one listed; nullptr if none.
+QWidget* shownWindow(const char* name) {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String(name) && w->isVisible()) found = w;
+    }
+    return found;
+}
+
 // A window of ours standing in for another application's: it counts the presses it gets.
 class ClientWindow : public QWidget {
 public:
@@ -153,6 +162,17 @@ protected:
     static QStringList at(Point p) { return {QString::number(int(p.x)), QString::number(int(p.y))}; }
     static QStringList at(QPoint p) { return {QString::number(p.x()), QString::number(p.y())}; }
 
+    // A finished snowman standing in the middle of a window's top edge.
+    SnowStack snowmanOn(const Ledge& ledge, int id) {
+        SnowStack snowman;
+        snowman.id = id;
+        snowman.ledge = ledge.id;
+        snowman.x = ledge.frame.width() / 2;
+        snowman.sizes = {18, 13, 9};
+        SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+        return snowman;
+    }
+
     // Another program's window; its top edge becomes a ledge of the stage.
     std::optional<Ledge> otherWindow(QProcess& logo, const QString& geometry) {
         logo.start(QStringLiteral("xlogo"), {"-title", "logo", "-bg", "black", "-fg", "gray25", "-geometry", geometry});
@@ -212,10 +232,7 @@ TEST_F(DecorationOverlayX11Test, AWindowHidesADesktopDecorationOnlyWhileBehindAp
     EXPECT_TRUE(waitFor([&] { return greenPixels(screen(), b) < 20; }));
 
     // Counted from here on: the backgrounds change layers without hiding.
-    QWidget* background = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "decoration-window" && w->isVisible()) background = w;
-    }
+    QWidget* background = shownWindow("decoration-window");
     ASSERT_TRUE(background);
     int hides = 0;
     struct Counter : QObject {
@@ -265,10 +282,7 @@ TEST_F(DecorationOverlayX11Test, DraggingADecorationMovesItAndTheLayoutKeepsIt) 
     settle(500);
     // Our panels and windows are no ledges.
     for (const Ledge& l : stage->scene().ledges()) EXPECT_TRUE(l.isDock || l.isScreenBottom) << l.id;
-    QWidget* panel = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "decoration-panel" && w->isVisible()) panel = w;
-    }
+    QWidget* panel = shownWindow("decoration-panel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->windowTitle(), "Quillmere Decoration");
     EXPECT_EQ(panel->accessibleName(), "Christmas Tree decoration");
@@ -407,20 +421,10 @@ TEST_F(DecorationOverlayX11Test, ASnowmanIsDressedInItsPopover) {
     QProcess logo;
     const auto ledge = otherWindow(logo, QStringLiteral("400x260+300+350"));
     ASSERT_TRUE(ledge);
-    SnowStack snowman;
-    snowman.id = 9001;
-    snowman.ledge = ledge->id;
-    snowman.x = ledge->frame.width() / 2;
-    snowman.sizes = {18, 13, 9};
-    SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+    const SnowStack snowman = snowmanOn(*ledge, 9001);
     decorations().setMouseInteraction(true);
     QWidget* panel = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "snowman-panel" && w->isVisible()) panel = w;
-        }
-        return panel != nullptr;
-    }));
+    ASSERT_TRUE(waitFor([&] { return (panel = shownWindow("snowman-panel")) != nullptr; }));
     EXPECT_EQ(panel->windowTitle(), "Quillmere Snowman");
     EXPECT_EQ(panel->accessibleName(), "Dress Snowman");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Button);
@@ -510,12 +514,7 @@ TEST_F(DecorationOverlayX11Test, APressGoesToWhatIsDrawnUnderThePointer) {
     QProcess logo;
     const auto ledge = otherWindow(logo, QStringLiteral("400x260+300+400"));
     ASSERT_TRUE(ledge);
-    SnowStack snowman;
-    snowman.id = 9002;
-    snowman.ledge = ledge->id;
-    snowman.x = ledge->frame.width() / 2;
-    snowman.sizes = {18, 13, 9};
-    SnowSceneProbe::stacks(stage->scene()).push_back(snowman);
+    const SnowStack snowman = snowmanOn(*ledge, 9002);
     const auto base = stage->scene().stackBase(snowman);
     ASSERT_TRUE(base);
     // A straight string in front of the apps, across the middle of the bottom ball.
@@ -526,12 +525,7 @@ TEST_F(DecorationOverlayX11Test, APressGoesToWhatIsDrawnUnderThePointer) {
     decorations().setSelectedID(std::nullopt);
     decorations().setMouseInteraction(true);
     ASSERT_TRUE(editing(lights));
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == "snowman-panel" && w->isVisible()) return true;
-        }
-        return false;
-    }));
+    ASSERT_TRUE(waitFor([&] { return shownWindow("snowman-panel") != nullptr; }));
     settle(500);
 
     // On the wire beside the snowman, inside its panel but where only the string is drawn.

@@ -84,7 +84,7 @@ open_christmas_settings() {
     harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || fail "Settings did not open from the tray"
     settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
     # On the left; the controls the test uses need no scrolling there.
-    xdotool windowmove "$settings" 20 20
+    xdotool windowmove --sync "$settings" 20 20
     harness_wait_still "$settings" || fail "Settings does not stay in place"
     harness_wait_for 10 control "check box" "Christmas" || fail "no Christmas section in Settings"
     click "check box" "Christmas"

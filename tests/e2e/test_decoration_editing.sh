@@ -50,7 +50,7 @@ harness_tray_menu_pick 5  # Pause Snow, Snow Play, Snow, Christmas, "Decorations
 harness_wait_for 10 harness_window_exists --name '^Quillmere Settings$' || fail "Settings did not open from the tray"
 settings=$(harness_windows_named 'Quillmere Settings' | head -n1)
 # Out of the decorations' way.
-xdotool windowmove "$settings" 760 380
+xdotool windowmove --sync "$settings" 760 380
 harness_wait_still "$settings" || fail "Settings does not stay in place"
 harness_wait_for 10 control "check box" "Edit Decorations" || fail "no Edit Decorations switch"
 click "check box" "Edit Decorations"

@@ -499,14 +499,16 @@ TEST_F(DecorationOverlayX11Test, APressGoesToTheStringDrawnOnTop) {
 
     // The press on the shared end stretches the string drawn last, in front of the apps as well.
     dragAlong({end, {end.x - 20, end.y}, {end.x - 40, end.y}, {end.x - 60, end.y}});
+    EXPECT_TRUE(waitFor([&] { return item(added)->span * item(added)->scale > 280; }))
+        << item(added)->span * item(added)->scale;
     EXPECT_EQ(decorations().selectedID(), added);
-    EXPECT_GT(item(added)->span * item(added)->scale, 280);
     decorations().setInFrontOfApps(true);
     settle(500);
     const Point stretched{anchor(added).x - item(added)->span * item(added)->scale / 2 + 2, anchor(added).y};
     dragAlong({stretched, {stretched.x + 20, stretched.y}, {stretched.x + 40, stretched.y}});
+    EXPECT_TRUE(waitFor([&] { return item(added)->span * item(added)->scale < 260; }))
+        << item(added)->span * item(added)->scale;
     EXPECT_EQ(decorations().selectedID(), added);
-    EXPECT_LT(item(added)->span * item(added)->scale, 260);
     EXPECT_EQ(item(delivered)->span, deliveredSpan);
 }
 

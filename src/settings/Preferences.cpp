@@ -1,19 +1,8 @@
 #include "settings/Preferences.h"
 
-#include <algorithm>
-#include <array>
-#include <string_view>
-
 #include "platform/core/StrictJson.h"
 
 namespace quill {
-
-namespace {
-
-constexpr std::array<std::string_view, 8> knownMembers = {
-    "intensity", "wind", "accumulation", "fallingSnow", "christmas", "occasionalSanta", "dockSnow", "bottomSnow"};
-
-}  // namespace
 
 Preferences::Loaded Preferences::load(const UserDefaults& defaults) {
     Loaded loaded;
@@ -32,8 +21,10 @@ Preferences::Loaded Preferences::load(const UserDefaults& defaults) {
         return loaded;
     }
     loaded.options = *read;
+    // Unknown: whatever this version does not write itself.
+    const nlohmann::ordered_json ours = read->toJson();
     for (auto& [name, member] : parsed->items()) {
-        if (std::ranges::find(knownMembers, name) == knownMembers.end()) loaded.unknownMembers[name] = member;
+        if (!ours.contains(name)) loaded.unknownMembers[name] = member;
     }
     return loaded;
 }
@@ -63,7 +54,9 @@ void Preferences::store() {
     try {
         // Our members first, in field order; a newer version's follow unchanged.
         nlohmann::ordered_json json = options_.get().toJson();
-        for (const auto& [name, member] : unknownMembers_.items()) json[name] = member;
+        for (const auto& [name, member] : unknownMembers_.items()) {
+            if (!json.contains(name)) json[name] = member;
+        }
         text = json.dump();
     } catch (...) {
         return;  // the entry keeps its previous content

@@ -38,6 +38,12 @@ DecorationPanelPicture panelPressShape(DecorationPanelPicture picture) {
     picture.time = 0;
     picture.wind = 0;
     picture.globeTime = 0;
+    const Point o = picture.worldFrame.origin;
+    if (std::isfinite(o.x) && std::isfinite(o.y)) {
+        picture.worldFrame = picture.worldFrame.offsetBy(-o.x, -o.y);
+        picture.anchor = {picture.anchor.x - o.x, picture.anchor.y - o.y};
+        for (Rect& a : picture.inputArea) a = a.offsetBy(-o.x, -o.y);
+    }
     if (picture.stack) {
         // Age shows only as melting, between its start and end.
         double& age = picture.stack->visibleAge;

@@ -55,6 +55,13 @@ TEST(PanelPressAreaTest, TheShapeIgnoresTheMomentButNotThePlace) {
          },
          true},
         {"moved", tree, [](DecorationPanelPicture& p) { p.anchor.x += 1; }, false},
+        {"carried along with its panel", tree,
+         [](DecorationPanelPicture& p) {
+             p.worldFrame = p.worldFrame.offsetBy(37.5, -12);
+             p.anchor = {p.anchor.x + 37.5, p.anchor.y - 12};
+             p.inputArea = {p.worldFrame};
+         },
+         true},
         {"selected", tree, [](DecorationPanelPicture& p) { p.selected = true; }, false},
         {"scaled", tree, [](DecorationPanelPicture& p) { p.item->scale = 1.5; }, false},
         {"input area cut", tree, [](DecorationPanelPicture& p) { p.inputArea = {Rect(0, 0, 1, 1)}; }, false},
@@ -85,15 +92,17 @@ bool covered(const std::vector<Rect>& area, Point p) {
 TEST(PanelPressAreaTest, ASwayingItemStaysWithinItsPressArea) {
     for (const DecorationKind kind : {DecorationKind::tree, DecorationKind::boat}) {
         DecorationPanelPicture picture = itemPicture(kind, DecorationItem::maxScale);
+        // The area counts from the panel's frame; the drawing below from the world.
         const auto area = panelPressArea(panelPressShape(picture));
         ASSERT_FALSE(area.empty());
+        const Point o = picture.worldFrame.origin;
         picture.wind = 400;
         for (int step = 0; step < 24; ++step) {
             picture.time = step * std::numbers::pi / 12;
             const auto drawn =
                 paintedArea(picture.worldFrame, 2, 0.1, [&](GraphicsContext& c) { drawPanelPicture(picture, c); });
             for (const Rect& r : drawn) {
-                const Point centre{r.midX(), r.midY()};
+                const Point centre{r.midX() - o.x, r.midY() - o.y};
                 EXPECT_TRUE(covered(area, centre))
                     << static_cast<int>(kind) << " at " << picture.time << ": " << centre.x << "," << centre.y;
             }

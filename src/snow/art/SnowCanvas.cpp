@@ -72,18 +72,6 @@ std::vector<Rect> SnowCanvas::Changes::shown(const Size& size) const {
     return result;
 }
 
-void SnowCanvas::Changes::add(const Changes& later) {
-    mask.reset();
-    // Unknown in either frame is unknown in both.
-    if (changed.empty() || later.changed.empty()) {
-        changed.clear();
-    } else {
-        changed.insert(changed.end(), later.changed.begin(), later.changed.end());
-    }
-    tiles.insert(tiles.end(), later.tiles.begin(), later.tiles.end());
-    whole.insert(whole.end(), later.whole.begin(), later.whole.end());
-}
-
 SnowCanvas::Changes SnowCanvas::takeChanges(const Size& size) {
     const Rect bounds{0, 0, size.width, size.height};
     if (!bounds.isFinite() || bounds.isEmpty()) return {};

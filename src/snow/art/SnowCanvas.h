@@ -59,8 +59,6 @@ public:
         // the separate ones (see putRequestCost), top to bottom.
         std::vector<Rect> shown(const Size& size) const;
         std::vector<Rect> all() const;
-        // Adds a later frame's changes.
-        void add(const Changes& later);
     };
 
     // Draws only the changed part: clears it and paints the picture into it, so a view that

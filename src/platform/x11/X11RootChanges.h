@@ -7,7 +7,7 @@ namespace quill {
 // Kinds of change that the watch of the root window reports.
 enum class RootChange : std::uint8_t {
     windows = 1,          // the window list may differ
-    stacking = 2,         // the root's children were mapped, moved, restacked, reparented, made or gone
+    stacking = 2,         // the root's children were mapped, restacked, reparented, made or gone
     settings = 4,         // the desktop's settings (XSETTINGS) or their manager changed
     settingsManager = 8,  // the settings manager may be another window now: the watch looks it up
 };

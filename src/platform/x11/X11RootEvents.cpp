@@ -75,4 +75,18 @@ RootChanges rootChangesOf(const xcb_generic_event_t& event, const RootWatchNames
     }
 }
 
+RootChanges RootStackMemory::sort(const xcb_generic_event_t& event, RootChanges changes) {
+    if (!changes.has(RootChange::stacking)) return changes;
+    if ((event.response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+        const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+        const auto known = below_.find(e.window);
+        if (known != below_.end() && known->second == e.above_sibling) return changes.without(RootChange::stacking);
+        below_.clear();
+        below_[e.window] = e.above_sibling;
+        return changes;
+    }
+    below_.clear();
+    return changes;
+}
+
 }  // namespace quill

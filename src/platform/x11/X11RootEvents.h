@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/x11/X11RootChanges.h"
 
@@ -26,5 +27,19 @@ struct RootWatchNames {
 // the settings manager when it names the manager's window and of the windows otherwise; an event
 // nobody sorted counts as a change of the windows.
 RootChanges rootChangesOf(const xcb_generic_event_t& event, const RootWatchNames& names);
+
+// Tells a frame moved or resized in place from one restacked, so that a window dragged across the
+// screen does not look like a new stacking every frame. A ConfigureNotify of a child of the root
+// names the sibling just below it; the same sibling as last time means the frame kept its place, as
+// long as nothing else changed the stacking meanwhile (that changes other windows' siblings
+// unreported, so every other change forgets what was known).
+class RootStackMemory {
+public:
+    // The changes of `event`, as rootChangesOf sorted them, less the stacking where it kept.
+    RootChanges sort(const xcb_generic_event_t& event, RootChanges changes);
+
+private:
+    std::unordered_map<std::uint32_t, std::uint32_t> below_;  // frame -> sibling under it
+};
 
 }  // namespace quill

@@ -151,6 +151,7 @@ struct X11WindowList::Connection {
     bool reported = false;
     // The root watch: what tells its events apart, and the kinds heard and not yet taken.
     RootWatchNames names;
+    RootStackMemory stackMemory;
     RootChanges heard;
 
     ~Connection() {
@@ -295,7 +296,7 @@ bool X11WindowList::Connection::takeEvents() {
     for (;;) {
         RootChanges changes;
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
-            changes |= rootChangesOf(*event, names);
+            changes |= stackMemory.sort(*event, rootChangesOf(*event, names));
             std::free(event);
         }
         if (changes.has(RootChange::windows)) any = true;

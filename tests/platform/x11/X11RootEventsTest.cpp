@@ -105,6 +105,50 @@ TEST(X11RootEventsTest, EventsAreSortedIntoKindsOfChange) {
     }
 }
 
+// A frame of the root configured to lie just above `below`.
+xcb_generic_event_t configured(std::uint32_t window, std::uint32_t below) {
+    xcb_configure_notify_event_t e{};
+    e.response_type = XCB_CONFIGURE_NOTIFY;
+    e.event = root;
+    e.window = window;
+    e.above_sibling = below;
+    return generic(e);
+}
+
+TEST(X11RootEventsTest, AFrameMovedInPlaceIsNoNewStacking) {
+    constexpr std::uint32_t other = 12, third = 13;
+    const RootChanges windows = RootChanges::of(RootChange::windows);
+    const RootChanges stacking = RootChange::windows | RootChange::stacking;
+    struct Step {
+        const char* what;
+        xcb_generic_event_t event;
+        RootChanges changes;
+    };
+    // One memory through the whole story, as the watch keeps it.
+    const Step story[] = {
+        {"first heard of", configured(frame, other), stacking},
+        {"dragged on", configured(frame, other), windows},
+        {"and on", configured(frame, other), windows},
+        {"raised above another sibling", configured(frame, third), stacking},
+        {"dragged after the raise", configured(frame, third), windows},
+        {"another frame restacked", configured(other, frame), stacking},
+        // That restack may have put `other` between `frame` and `third` unreported.
+        {"configured on the old sibling", configured(frame, third), stacking},
+        {"moved again", configured(frame, third), windows},
+        {"a frame mapped", structure<xcb_map_notify_event_t>(XCB_MAP_NOTIFY, root, other), stacking},
+        {"moved after the map", configured(frame, third), stacking},
+        {"the stacking list changed", property(root, stackingList), stacking},
+        {"moved after the list changed", configured(frame, third), stacking},
+        {"a client moved in its frame", structure<xcb_configure_notify_event_t>(XCB_CONFIGURE_NOTIFY, client, client),
+         windows},
+        {"the frame moved after that", configured(frame, third), windows},
+    };
+    RootStackMemory memory;
+    for (const Step& step : story) {
+        EXPECT_EQ(memory.sort(step.event, rootChangesOf(step.event, names())).bits, step.changes.bits) << step.what;
+    }
+}
+
 TEST(X11RootEventsTest, WithoutASettingsManagerNoWindowIsTakenForIt) {
     RootWatchNames n = names();
     n.settingsOwner = 0;

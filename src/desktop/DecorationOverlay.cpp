@@ -105,15 +105,6 @@ void DecorationOverlay::removePanels() {
     }
 }
 
-WindowFrames DecorationOverlay::windowFrames(bool presented) const {
-    WindowFrames frames;
-    for (const Ledge& ledge : scene_.ledges()) {
-        // With repeated ids the first ledge's frame stands.
-        frames.emplace(ledge.id, presented ? scene_.presentedLedge(ledge).frame : ledge.frame);
-    }
-    return frames;
-}
-
 void DecorationOverlay::place(Panel& panel, const PanelKey& key, const Rect& world, DecorationLevel level,
                               const DecorationPanelPicture& picture) {
     if (panel.level != level) {
@@ -135,7 +126,7 @@ void DecorationOverlay::place(Panel& panel, const PanelKey& key, const Rect& wor
 
 void DecorationOverlay::updateDecorations(std::vector<PanelSlot>& onDesktop, std::vector<PanelSlot>& onWindows) {
     DecorationScene& decorations = scene_.decorations();
-    const WindowFrames windows = windowFrames(true);
+    const WindowFrames windows = scene_.windowFrames(true);
     const bool front = decorations.inFrontOfApps();
     std::set<Uuid> rendered;
     // A copy: making a panel must not see the list change under it.

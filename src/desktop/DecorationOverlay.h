@@ -104,8 +104,6 @@ private:
     std::unique_ptr<DecorationPanel> makePanel(const Uuid& id);
     std::unique_ptr<DecorationPanel> makeSnowmanPanel(int stackID);
     void closePopover();
-    // Ledge frames as sampled, by window number; `presented` shifts them by live window drags.
-    WindowFrames windowFrames(bool presented) const;
 
     void press(const Uuid& id, Point root);
     void drag(Point root);

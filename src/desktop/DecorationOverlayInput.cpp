@@ -57,7 +57,7 @@ void DecorationOverlay::press(const Uuid& id, Point root) {
     decorations.setSelectedID(id);
     const auto item = decorations.selected();
     if (!item) return;
-    const auto pos = decorations.position(*item, scene_.displays(), windowFrames(false));
+    const auto pos = decorations.position(*item, scene_.displays(), scene_.windowFrames());
     if (!pos) return;
 
     const Point p = layout_.toWorld(root);
@@ -109,7 +109,7 @@ void DecorationOverlay::drag(Point root) {
         if (item.windowID && std::abs(p.y - drag_->grab.y) > detachPull)
             decorations.detachSelected(p, scene_.displays());
         decorations.moveSelected({p.x + drag_->offset.x, p.y + drag_->offset.y}, scene_.displays(),
-                                 windowFrames(false));
+                                 scene_.windowFrames());
         if (decorations.selected() != item) drag_->moved = true;
     }
 }
@@ -221,7 +221,7 @@ void DecorationOverlay::moveSelection(double dx, double dy) {
     DecorationScene& decorations = scene_.decorations();
     const auto item = decorations.selected();
     if (!item) return;
-    const WindowFrames windows = windowFrames(false);
+    const WindowFrames windows = scene_.windowFrames();
     const auto pos = decorations.position(*item, scene_.displays(), windows);
     if (!pos) return;
     decorations.moveSelected({pos->x + dx, pos->y + dy}, scene_.displays(), windows);

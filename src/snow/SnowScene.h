@@ -206,6 +206,9 @@ public:
     // The ledge's frame and visible spans moved by its live drag offset; occluders, cap areas and
     // flags stay.
     Ledge presentedLedge(const Ledge& ledge) const;
+    // Every ledge's window frame by ledge id, moved by its live drag offset when `presented`. With
+    // repeated ids the first ledge's frame stands.
+    WindowFrames windowFrames(bool presented = false) const;
 
     // --- Displays, ambient flakes and ledges ------------------------------------------------------
 

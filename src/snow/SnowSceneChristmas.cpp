@@ -169,8 +169,7 @@ std::vector<double> SnowScene::christmasObstacles(std::optional<LedgeID> ledge) 
         const auto bed = powder_.find(stack.ledge);
         if (bed != powder_.end()) result.push_back(bed->second.ledge.frame.minX() + stack.x);
     }
-    WindowFrames windows;
-    for (const Ledge& l : ledges_) windows.emplace(l.id, l.frame);
+    const WindowFrames windows = windowFrames();
     for (const DecorationItem& item : decorations_.items()) {
         if (item.windowID != *ledge) continue;
         const std::optional<Point> anchor = decorations_.position(item, displays_, windows);

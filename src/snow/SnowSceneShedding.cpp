@@ -145,4 +145,15 @@ Ledge SnowScene::presentedLedge(const Ledge& ledge) const {
     return shifted;
 }
 
+WindowFrames SnowScene::windowFrames(bool presented) const {
+    WindowFrames frames;
+    for (const Ledge& ledge : ledges_) {
+        const auto offset = presented ? windowDragOffsets_.find(ledge.id) : windowDragOffsets_.end();
+        frames.emplace(ledge.id, offset == windowDragOffsets_.end()
+                                     ? ledge.frame
+                                     : ledge.frame.offsetBy(offset->second.x, offset->second.y));
+    }
+    return frames;
+}
+
 }  // namespace quill

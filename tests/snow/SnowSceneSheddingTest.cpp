@@ -330,3 +330,16 @@ TEST(SnowScenePresentedGeometry, OffsetsMoveLedgesAndPoints) {
     EXPECT_EQ(s.windowDragOffsets().size(), 1u);
     EXPECT_EQ(s.presentedLedge(l), l);
 }
+
+TEST(SnowScenePresentedGeometry, WindowFramesFollowTheDragOnlyWhenPresented) {
+    SnowScene s(1);
+    s.setDisplays({fullHD});
+    // Two samples of window 3 in one list: the first, the front one, stands.
+    s.setLedges(
+        {openWindow(3, {100, 300, 200, 100}), openWindow(3, {500, 500, 50, 50}), openWindow(4, {700, 200, 100, 100})});
+    s.setWindowDragOffsets({{3, {20, -10}}});
+    const WindowFrames sampled{{3, {100, 300, 200, 100}}, {4, {700, 200, 100, 100}}};
+    const WindowFrames presented{{3, {120, 290, 200, 100}}, {4, {700, 200, 100, 100}}};
+    EXPECT_EQ(s.windowFrames(), sampled);
+    EXPECT_EQ(s.windowFrames(true), presented);
+}

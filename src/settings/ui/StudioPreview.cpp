@@ -19,11 +19,7 @@ StudioPreviewSurface::StudioPreviewSurface(SnowScene& scene, QWidget* parent) : 
 
 StudioPreviewSurface::~StudioPreviewSurface() = default;
 
-WindowFrames StudioPreviewSurface::windows() const {
-    WindowFrames frames;
-    for (const Ledge& ledge : scene().ledges()) frames.emplace(ledge.id, ledge.frame);
-    return frames;
-}
+WindowFrames StudioPreviewSurface::windows() const { return scene().windowFrames(); }
 
 std::optional<Point> StudioPreviewSurface::selectedAnchor(std::optional<DecorationItem>& item) const {
     const DecorationScene& d = scene().decorations();

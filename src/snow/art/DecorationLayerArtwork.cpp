@@ -20,10 +20,7 @@ void forEachShownDecoration(const SnowScene& scene, bool desktopOnly, const Rect
     const auto& items = decorations.items();
     if (items.empty()) return;
     // Window items follow a window being dragged: they are placed on the presented ledges.
-    WindowFrames windows;
-    if (!desktopOnly) {
-        for (const Ledge& ledge : scene.ledges()) windows.emplace(ledge.id, scene.presentedLedge(ledge).frame);
-    }
+    const WindowFrames windows = desktopOnly ? WindowFrames{} : scene.windowFrames(true);
     const auto& displays = scene.displays();
     const double wind = scene.windVelocity();
     // Decorations near the waving yeti sway harder.

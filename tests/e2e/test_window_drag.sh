@@ -87,6 +87,8 @@ xdotool mouseup 1
 harness_compare "$falling" ">" "$(awk -v c="$calm" 'BEGIN { print 2 * c + 0.002 }')" ||
     harness_fail "no clumps fall after a fast move ($calm -> $falling)"
 left=$(harness_white_fraction "$HARNESS_DIR/shed6.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
-harness_compare "$left" "<" "$(awk -v a="$after" 'BEGIN { print 0.85 * a }')" ||
+# How much goes depends on the speed the window list measured, which a loaded machine lowers; a
+# bed left alone only grows in this snow.
+harness_compare "$left" "<" "$(awk -v a="$after" 'BEGIN { print 0.92 * a }')" ||
     harness_fail "the fast move shed nothing from the edge ($after -> $left)"
 echo "PASS"

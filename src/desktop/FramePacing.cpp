@@ -35,10 +35,14 @@ bool christmasFlies(const ChristmasScene& christmas) {
 
 bool christmasDrifts(const SnowScene& scene) {
     if (scene.christmas().vehicle()) return true;
-    // The visitors walk, and decorations move, only while motion is allowed.
+    // The visitors walk only while motion is allowed.
     if (!scene.allowsDecorativeMotion()) return false;
     const HolidayCompanions& companions = scene.companions();
-    if (companions.yeti() || companions.visitors() || companions.train()) return true;
+    return companions.yeti() || companions.visitors() || companions.train();
+}
+
+bool decorationsMove(const SnowScene& scene) {
+    if (!scene.allowsDecorativeMotion()) return false;
     const DecorationScene& decorations = scene.decorations();
     const double wind = scene.windVelocity();
     // Items that do not show (off every display, on a hidden window) count too: at worst the frames
@@ -186,7 +190,7 @@ FramePacing::Motion FramePacing::motionOf(const SnowScene& scene) {
     // Flakes that are not drawn (falling snow off) move nothing on screen, whatever they do for
     // the beds; spray always shows.
     if (!scene.powderSpills().empty() || scene.powderSlide() || scene.powderGust()) return Motion::drifting;
-    // A working vehicle, the visitors and decorations that sway or twinkle move slowly.
+    // A working vehicle and the visitors move slowly.
     if (christmas && christmasDrifts(scene)) return Motion::drifting;
     const bool fallingSnow = scene.options().fallingSnow;
     for (const Flake& flake : scene.flakes()) {
@@ -198,6 +202,7 @@ FramePacing::Motion FramePacing::motionOf(const SnowScene& scene) {
             if (stack.complete() && scene.options().wind > 0) return Motion::drifting;
         }
     }
+    if (christmas && decorationsMove(scene)) return Motion::decorative;
     return Motion::still;
 }
 
@@ -222,6 +227,9 @@ void FramePacing::chooseFrameRate(bool held, bool playing, const std::optional<S
             break;
         case Motion::drifting:
             setFrameRate(minimumFrameRate);
+            break;
+        case Motion::decorative:
+            setFrameRate(decorativeFrameRate);
             break;
         case Motion::still:
             setFrameRate(idleFrameRate);

@@ -28,6 +28,10 @@ public:
     static constexpr double preferredFrameRate = 60;
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
+    // While only decorations move by themselves: a sway, a twinkle and a flame take a second or more
+    // each way and look the same at half the drifting rate, which halves what a decorated desktop
+    // costs without snowfall.
+    static constexpr double decorativeFrameRate = 15;
     // While nothing that is drawn moves by itself. Presses and moved windows bring the next frame
     // forward, so the rate only paces the beds' settling and the snowmen.
     static constexpr double idleFrameRate = 1;
@@ -38,11 +42,11 @@ public:
     static constexpr double visibleSettling = 0.5;
     static constexpr double stillRedrawInterval = 10;
 
-    // What moves in a scene by itself: nothing that is drawn; flakes drifting, snowmen settling or
-    // with scarves in the wind, clumps, slides and gusts, a working vehicle, visitors, decorations
-    // swaying or twinkling; or something fast (balls, shards, the held snowball, Santa's flight and
-    // a delivery on its way). Christmas mode alone moves nothing.
-    enum class Motion { still, drifting, lively };
+    // What moves in a scene by itself: nothing that is drawn; only decorations swaying, twinkling
+    // or flickering; flakes drifting, snowmen settling or with scarves in the wind, clumps, slides
+    // and gusts, a working vehicle, visitors; or something fast (balls, shards, the held snowball,
+    // Santa's flight and a delivery on its way). Christmas mode alone moves nothing.
+    enum class Motion { still, decorative, drifting, lively };
     static Motion motionOf(const SnowScene& scene);
 
     // `platform` outlives the pacing.

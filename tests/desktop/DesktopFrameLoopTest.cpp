@@ -293,8 +293,9 @@ TEST(FramePacingMotion, ChristmasAsksForWhatMoves) {
         {"nothing shown", [](SnowScene&) {}, Motion::still},
         {"a string that does not twinkle", [&](SnowScene& s) { place(s, DecorationKind::lights, false); },
          Motion::still},
-        {"a twinkling string", [&](SnowScene& s) { place(s, DecorationKind::lights, true); }, Motion::drifting},
-        {"a tree in the wind", [&](SnowScene& s) { place(s, DecorationKind::tree, false); }, Motion::drifting},
+        {"a twinkling string", [&](SnowScene& s) { place(s, DecorationKind::lights, true); }, Motion::decorative},
+        {"a tree in the wind", [&](SnowScene& s) { place(s, DecorationKind::tree, false); }, Motion::decorative},
+        {"a candle", [&](SnowScene& s) { place(s, DecorationKind::candle, false); }, Motion::decorative},
         {"a tree under Reduce Motion",
          [&](SnowScene& s) {
              place(s, DecorationKind::tree, false);
@@ -339,6 +340,39 @@ TEST(FramePacingMotion, ChristmasAsksForWhatMoves) {
     for (int i = 0; i < 30 * 30 && FramePacing::motionOf(*settled) == Motion::lively; ++i) settled->advance(1.0 / 30);
     ASSERT_FALSE(settled->christmas().deliveries().empty());
     EXPECT_EQ(FramePacing::motionOf(*settled), Motion::still);
+
+    // Falling snow drifts, twinkling string or not.
+    auto snowing = settledScene(true);
+    snowing->setAllowsDecorativeMotion(true);
+    place(*snowing, DecorationKind::lights, true);
+    SnowOptions o = snowing->options();
+    o.fallingSnow = true;
+    o.intensity = 0.5;
+    snowing->setOptions(o);
+    snowing->advance(1.0 / 30);
+    ASSERT_FALSE(snowing->flakes().empty());
+    EXPECT_EQ(FramePacing::motionOf(*snowing), Motion::drifting);
+}
+
+TEST_F(DesktopFrameLoopTest, DecorationsMovingAloneAskForTheDecorativeRate) {
+    options.fallingSnow = false;
+    options.accumulation = false;
+    options.christmas = true;
+    run();
+    frame(0.016);
+    ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+    DecorationScene& decorations = overlay->scene().decorations();
+    const auto id = decorations.place(DecorationKind::lights, 0, Point{600, 300}, overlay->scene().displays());
+    ASSERT_TRUE(id);
+    decorations.update(*id, [](DecorationItem& item) { item.twinkles = true; });
+    frame(1);
+    frame(0.066);
+    EXPECT_EQ(desktop->linkRate, FramePacing::decorativeFrameRate);
+    // Snow falling again asks for the drifting rate.
+    options.fallingSnow = true;
+    overlay->update(true, false, false, options);
+    for (int i = 0; i < 30; ++i) frame(0.033);
+    EXPECT_EQ(desktop->linkRate, FramePacing::minimumFrameRate);
 }
 
 // At the idle rate a decoration placed, changed or handed to its panel is drawn on the next frame.

@@ -202,6 +202,7 @@ void DesktopOverlay::tick(double now) {
     if (panels_.activeTarget() && !pointerState.leftButtonDown) panels_.finishActiveDrag(pointer);
     // While a Snow Play panel is pressed the button never counts as held.
     const bool held = !panels_.activeTarget() && pointerState.leftButtonDown;
+    buttonMayBeDown_ = pointerState.leftButtonDown;
     windows_.frame(now, pointer, held, playing_);
 
     const double elapsed = frames_.step(now);
@@ -224,7 +225,8 @@ void DesktopOverlay::tick(double now) {
 void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
     // While the button is held a fresh sample is shown at once; otherwise the next frame takes it.
     if (!enabled_ || paused_ || sleeping_ || panels_.activeTarget() || !isOpen()) return;
-    if (!platform_->pointer().leftButtonDown) return;
+    // Without a press the next frame takes the sample, and the server is not asked.
+    if (!buttonMayBeDown_ || !platform_->pointer().leftButtonDown) return;
     const double age = platform_->now() - sample.reading.capturedAt;
     platform_->recordStage("geometry-publish-sample-age", std::max(age * 1000, 0.0));
     windows_.beginFrame();
@@ -235,6 +237,7 @@ void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {
 }
 
 void DesktopOverlay::buttonEvent(const GlobalButtonEvent& event) {
+    if (event.kind == GlobalButtonEvent::Kind::press) buttonMayBeDown_ = true;
     // Presses on the Snow Play panels are the panels' own.
     if (!enabled_ || paused_ || sleeping_ || panels_.activeTarget()) return;
     const Point location = toWorld(event.location);

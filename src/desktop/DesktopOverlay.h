@@ -106,6 +106,8 @@ private:
     bool paused_ = false;
     bool sleeping_ = false;
     bool playing_ = false;
+    // The last frame found the button down, or the button watch told of a press since.
+    bool buttonMayBeDown_ = false;
 };
 
 }  // namespace quill

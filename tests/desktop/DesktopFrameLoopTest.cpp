@@ -80,6 +80,31 @@ TEST_F(DesktopFrameLoopTest, SamplesBecomeLedgesOnTheNextFrameOnce) {
     EXPECT_EQ(onScreenReads(), 1u);
 }
 
+TEST_F(DesktopFrameLoopTest, ASampleIsShownAtOnceOnlyAfterAPressWasSeen) {
+    run();
+    frame(0.016);
+    ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300))}));
+    frame(0.125);
+    ASSERT_EQ(onScreenReads(), 1u);
+    // Down, but neither a frame nor the button watch saw it: the next frame takes the sample.
+    desktop->leftButtonDown = true;
+    const int drawn = desktop->displaysNow;
+    ASSERT_TRUE(answer({window(7, Rect(110, 200, 400, 300))}));
+    EXPECT_EQ(desktop->displaysNow, drawn);
+    EXPECT_EQ(overlay->scene().ledges().at(0).frame, Rect(100, 200, 400, 300));
+
+    desktop->leftButtonDown = false;
+    frame(0.125);
+    ASSERT_EQ(onScreenReads(), 1u);
+    // The watch told of the press: shown at once.
+    desktop->leftButtonDown = true;
+    ASSERT_TRUE(desktop->buttonHandler);
+    desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 210}});
+    ASSERT_TRUE(answer({window(7, Rect(120, 200, 400, 300))}));
+    EXPECT_EQ(overlay->scene().ledges().at(0).frame, Rect(120, 200, 400, 300));
+    EXPECT_EQ(desktop->displaysNow, drawn + 1);
+}
+
 TEST_F(DesktopFrameLoopTest, WithoutAccumulationOrChristmasNothingIsRead) {
     options.accumulation = false;
     run();

@@ -1,6 +1,5 @@
 #include "platform/desktop/OverlayWindow.h"
 
-#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <QShowEvent>
@@ -9,6 +8,7 @@
 
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/x11/X11.h"
+#include "platform/x11/X11DecorationWindows.h"
 
 namespace quill {
 
@@ -116,13 +116,8 @@ void OverlayWindow::applyHints(bool mapped) {
     const std::uint32_t window = nativeId();
     if (!c || !window) return;
 
-    // An empty input shape: the server delivers every pointer event to the window below. (A request
-    // of an extension the server lacks would close the connection.)
-    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
-    if (shape != nullptr && shape->present) {
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0,
-                             nullptr);
-    }
+    // An empty input shape: the server delivers every pointer event to the window below.
+    x11::setInputShape(window, {});
 
     const std::uint32_t state = x11::atom("_NET_WM_STATE");
     const std::uint32_t states[] = {x11::atom("_NET_WM_STATE_ABOVE"), x11::atom("_NET_WM_STATE_STICKY"),

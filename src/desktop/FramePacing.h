@@ -29,8 +29,8 @@ public:
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
     // While only decorations move by themselves: a sway, a twinkle and a flame take a second or more
-    // each way and look the same at half the drifting rate, which halves what a decorated desktop
-    // costs without snowfall.
+    // each way and look the same at half the drifting rate, which takes about a third off what a
+    // decorated desktop costs without snowfall.
     static constexpr double decorativeFrameRate = 15;
     // While nothing that is drawn moves by itself. Presses and moved windows bring the next frame
     // forward, so the rate only paces the beds' settling and the snowmen.

@@ -35,7 +35,8 @@ RootChanges rootChangesOf(const xcb_generic_event_t& event, const RootWatchNames
 // unreported, so every other change forgets what was known).
 class RootStackMemory {
 public:
-    // The changes of `event`, as rootChangesOf sorted them, less the stacking where it kept.
+    // The changes of `event`, as rootChangesOf sorted them, less the stacking where a frame kept
+    // its place.
     RootChanges sort(const xcb_generic_event_t& event, RootChanges changes);
 
 private:

@@ -30,6 +30,7 @@
 #include "platform/x11/X11RootChanges.h"
 #include "settings/ui/SnowmanPopover.h"
 #include "snow/SnowScene.h"
+#include "snow/art/DecorationLayerArtwork.h"
 #include "snow/art/SnowmanArtwork.h"
 
 namespace quill {
@@ -136,7 +137,9 @@ class QtDecorationBackground final : public DecorationBackground {
 public:
     QtDecorationBackground(const ScreenInfo& screen, const ScreenLayout& layout, const SnowScene& scene, double opacity,
                            DecorationLevel level)
-        : scene_(scene), window_(makeCanvasWindow(scene, screen, layout, opacity, CanvasWindow::Layer::decorations)) {
+        : scene_(scene),
+          world_(screen.frame),
+          window_(makeCanvasWindow(scene, screen, layout, opacity, CanvasWindow::Layer::decorations)) {
         window_->setObjectName(QStringLiteral("decoration-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Decorations"));
         level_ = level;
@@ -178,18 +181,19 @@ private:
         window_->present();
         if (window_->isVisible()) setLevel(level_);
     }
-    // Desktop decorations not drawn by their panels, or visitors; Christmas mode shows them.
+    // Visitors, or a desktop decoration that the layer draws on this screen.
     bool hasContent() const {
         if (!scene_.options().christmas) return false;
         const HolidayCompanions& companions = scene_.companions();
         if (companions.yeti() || companions.visitors()) return true;
-        const DecorationScene& decorations = scene_.decorations();
-        return std::any_of(decorations.items().begin(), decorations.items().end(), [&](const DecorationItem& i) {
-            return !i.windowID && !decorations.inputRenderedIDs.contains(i.id);
-        });
+        bool shown = false;
+        SnowArtwork::forEachShownDecoration(scene_, true, world_,
+                                            [&](const SnowArtwork::PlacedDecoration&) { shown = true; });
+        return shown;
     }
 
     const SnowScene& scene_;
+    Rect world_;  // the screen in world space
     QPointer<CanvasWindow> window_;
     DecorationLevel level_ = DecorationLevel::behindApps;
     PlaceKeeper place_;

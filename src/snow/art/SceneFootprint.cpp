@@ -142,9 +142,15 @@ void addStack(Collector& out, const SnowStack& s, Point base, const Rect* clip, 
     out.add(picture, 0, look.value(), true);
 }
 
-void addDecorationLook(Look& look, const DecorationItem& item) {
+// What of a placed decoration its picture shows: kind, size and trimmings, and while motion is
+// allowed its sway step and, for motions of its own, the clock.
+void addDecorationLook(Look& look, const SnowArtwork::PlacedDecoration& d, double time, bool animated) {
+    const DecorationItem& item = d.item;
     look << static_cast<double>(static_cast<int>(item.kind)) << item.scale << item.presentationScale << item.span
          << item.sag << item.twinkles << item.treeLights << item.treeBaubles << item.treeStar;
+    if (!animated) return;
+    look << d.globeTime << DecorationArtwork::swayAngle(item, time, d.wind, true);
+    if (hasOwnMotion(item, d.globeTime)) look << time;
 }
 
 std::vector<SceneFootprint::Item> sorted(std::vector<SceneFootprint::Item> items) {
@@ -267,11 +273,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         Look look(Kind::decoration);
         look << d.anchor << *d.clip << d.selected << animated;
         for (const Rect& o : *d.occluders) look << o;
-        addDecorationLook(look, d.item);
-        if (animated) {
-            look << d.globeTime << DecorationArtwork::swayAngle(d.item, time, d.wind, true);
-            if (hasOwnMotion(d.item, d.globeTime)) look << time;
-        }
+        addDecorationLook(look, d, time, animated);
         out.add(*d.clip, 0, look.value(), true);
     });
 
@@ -339,11 +341,7 @@ SceneFootprint SceneFootprint::ofDecorationLayer(const SnowScene& scene, const R
     SnowArtwork::forEachShownDecoration(scene, true, cull, [&](const SnowArtwork::PlacedDecoration& d) {
         Look look(Kind::decoration);
         look << d.anchor << d.selected << animated;
-        addDecorationLook(look, d.item);
-        if (animated) {
-            look << d.globeTime << DecorationArtwork::swayAngle(d.item, time, d.wind, true);
-            if (hasOwnMotion(d.item, d.globeTime)) look << time;
-        }
+        addDecorationLook(look, d, time, animated);
         // The box with room for the selection frame and its corner dots, as the layer culls it.
         out.add(DecorationArtwork::bounds(d.item, d.anchor), SnowArtwork::windowItemClipMargin, look.value(), true);
     });

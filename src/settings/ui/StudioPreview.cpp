@@ -19,13 +19,11 @@ StudioPreviewSurface::StudioPreviewSurface(SnowScene& scene, QWidget* parent) : 
 
 StudioPreviewSurface::~StudioPreviewSurface() = default;
 
-WindowFrames StudioPreviewSurface::windows() const { return scene().windowFrames(); }
-
 std::optional<Point> StudioPreviewSurface::selectedAnchor(std::optional<DecorationItem>& item) const {
     const DecorationScene& d = scene().decorations();
     item = d.selected();
     if (!item) return std::nullopt;
-    return d.position(*item, scene().displays(), windows());
+    return d.position(*item, scene().displays(), scene().windowFrames());
 }
 
 void StudioPreviewSurface::notify() {
@@ -79,7 +77,7 @@ void StudioPreviewSurface::mousePressEvent(QMouseEvent* event) {
     DecorationScene& d = scene().decorations();
     if (!d.mouseInteraction()) return;
     const Point p = previewPoint(event->position());
-    const std::optional<Uuid> hit = d.hitTest(p, scene().displays(), windows());
+    const std::optional<Uuid> hit = d.hitTest(p, scene().displays(), scene().windowFrames());
     if (!hit) {
         if (const std::optional<int> snowman = snowmanAt(p)) presentSnowman(*snowman, p);
         return;
@@ -114,7 +112,7 @@ void StudioPreviewSurface::mouseMoveEvent(QMouseEvent* event) {
     } else if (resizingLights_ && a) {
         d.stretchSelected(std::abs(p.x - a->x) * 2 / std::max(item->scale * item->presentationScale, 0.01), item->sag);
     } else {
-        d.moveSelected({p.x + dragOffset_.x, p.y + dragOffset_.y}, scene().displays(), windows());
+        d.moveSelected({p.x + dragOffset_.x, p.y + dragOffset_.y}, scene().displays(), scene().windowFrames());
     }
     notify();
 }

@@ -53,7 +53,6 @@ private:
         double distance;
     };
 
-    WindowFrames windows() const;
     std::optional<Point> selectedAnchor(std::optional<DecorationItem>& item) const;
     void notify();
     void presentSnowman(int stackID, Point p);

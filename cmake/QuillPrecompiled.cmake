@@ -20,3 +20,12 @@ function(quill_precompile target kind)
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# quill_batch(target): the target's sources compile eight to a file (a unity build), so that the
+# Qt, JSON and standard headers are parsed once a batch rather than once a source: about half the
+# CPU time of a build from nothing. An edit recompiles its batch, a few seconds more than its own
+# file; -DQUILL_UNITY=OFF compiles every source on its own. Sources of one target share a batch,
+# so their file-local names must differ.
+function(quill_batch target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ${QUILL_UNITY} UNITY_BUILD_BATCH_SIZE 8)
+endfunction()

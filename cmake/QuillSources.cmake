@@ -107,6 +107,7 @@ function(quill_layer_library target layer)
   target_include_directories(${target} PUBLIC ${root})
   set_target_properties(${target} PROPERTIES QUILL_SOURCE_ROOT ${root})
   quill_refuse_platform_headers(${target})
+  quill_batch(${target})
 endfunction()
 
 # Code below the application never reaches the X server: identifiers that only the xcb and Xlib

@@ -100,3 +100,13 @@ bool resizeHandle(const DecorationItem& item, Point anchor, Point probe) {
 }
 
 }  // namespace quill::DecorationArtwork
+
+namespace quill {
+
+Point displayFraction(const Rect& display, Point point) {
+    const auto fraction = [](double value) { return value > 0 ? std::min(value, 1.0) : 0; };
+    return {fraction((point.x - display.minX()) / display.width()),
+            fraction((point.y - display.minY()) / display.height())};
+}
+
+}  // namespace quill

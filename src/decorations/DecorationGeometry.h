@@ -38,4 +38,8 @@ bool sways(const DecorationItem& item, double wind);
 
 }  // namespace DecorationArtwork
 
+// Where `point` lies on `display` as the fractions a decoration stores in x and y, each kept in
+// 0...1; NaN becomes 0.
+Point displayFraction(const Rect& display, Point point);
+
 }  // namespace quill

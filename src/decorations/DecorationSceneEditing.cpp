@@ -1,13 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decorations/DecorationGeometry.h"
 #include "decorations/DecorationScene.h"
 
 namespace quill {
 
 namespace {
-
-double fraction(double value) { return value > 0 ? std::min(value, 1.0) : 0; }
 
 // Raised to `margin`, then lowered to width - margin (which wins on a narrow window).
 double windowEditOffset(double offset, double width) {
@@ -52,13 +51,12 @@ void DecorationScene::moveSelected(Point point, const std::vector<Rect>& display
         if (!D.contains(point)) continue;
         std::optional<std::string> identifier;
         if (i < displayIdentifiers_.size()) identifier = displayIdentifiers_[i];
-        const double x = fraction((point.x - D.minX()) / D.width());
-        const double y = fraction((point.y - D.minY()) / D.height());
+        const Point at = displayFraction(D, point);
         update(item->id, [&](DecorationItem& it) {
             it.displayIndex = static_cast<std::int64_t>(i);
             it.displayID = identifier;
-            it.x = x;
-            it.y = y;
+            it.x = at.x;
+            it.y = at.y;
         });
         return;
     }

@@ -10,9 +10,6 @@ namespace {
 
 bool usable(const Rect& r) { return r.isFinite() && !r.isEmpty(); }
 
-// A fraction of the display, kept in 0...1; NaN becomes 0.
-double fraction(double value) { return value > 0 ? std::min(value, 1.0) : 0; }
-
 // Raised to lo, then lowered to hi; NaN becomes lo.
 double clampAnchor(double value, double lo, double hi) {
     if (!(value >= lo)) value = lo;
@@ -69,11 +66,8 @@ std::optional<Uuid> DecorationScene::place(DecorationKind kind, int display, std
     }
     if (!p.isFinite()) return std::nullopt;
 
-    DecorationItem item{.kind = kind,
-                        .displayIndex = d,
-                        .x = fraction((p.x - D.minX()) / D.width()),
-                        .y = fraction((p.y - D.minY()) / D.height()),
-                        .windowID = windowID};
+    const Point fraction = displayFraction(D, p);
+    DecorationItem item{.kind = kind, .displayIndex = d, .x = fraction.x, .y = fraction.y, .windowID = windowID};
     if (windowFrame) item.windowOffset = p.x - windowFrame->minX();
     if (static_cast<std::size_t>(d) < displayIdentifiers_.size()) item.displayID = displayIdentifiers_[d];
     if (!item.isValid()) return std::nullopt;

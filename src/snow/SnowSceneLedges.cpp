@@ -8,12 +8,12 @@ namespace quill {
 
 namespace {
 
-bool holds(const std::vector<Rect>& list, const Rect& r) {
-    return std::find(list.begin(), list.end(), r) != list.end();
+bool absent(const std::vector<Rect>& list, const Rect& r) {
+    return std::find(list.begin(), list.end(), r) == list.end();
 }
 
 void keepOnly(std::vector<Rect>& entries, const std::vector<Rect>& list) {
-    std::erase_if(entries, [&](const Rect& r) { return !holds(list, r); });
+    std::erase_if(entries, [&](const Rect& r) { return absent(list, r); });
 }
 
 }  // namespace
@@ -23,7 +23,7 @@ void SnowScene::setDisplays(const std::vector<Rect>& list) {
     // them go back, counted from both reservation lists before they are filtered below.
     christmas_.keepDeliveries(list);
     const auto vanished = [&](const std::vector<Rect>& entries) {
-        return std::count_if(entries.begin(), entries.end(), [&](const Rect& r) { return !holds(list, r); });
+        return std::count_if(entries.begin(), entries.end(), [&](const Rect& r) { return absent(list, r); });
     };
     decorations_.releaseReservation(
         static_cast<int>(vanished(reservedLightDisplays_) + vanished(reservedGiftDisplays_)));

@@ -17,7 +17,6 @@ namespace {
 using namespace ChristmasShapes;
 using Operation = ChristmasVehicle::Operation;
 
-constexpr double pi = std::numbers::pi;
 // The turning operation's interval: a turn runs while `wait` counts down from it.
 constexpr double turnTime = 0.2;
 
@@ -159,7 +158,7 @@ void drawWorkingVehicle(const ChristmasVehicle& v, bool motion, GraphicsContext&
     if (turning) {
         // The plow flips about its centre: its width runs down to a sliver and out again.
         const double t = 1 - v.wait / turnTime;
-        const double m = t >= 0 ? -std::cos(pi * std::min(t, 1.0)) : -1;
+        const double m = t >= 0 ? -std::cos(std::numbers::pi * std::min(t, 1.0)) : -1;
         context.setAlpha(0.75 + 0.25 * std::abs(m));
         context.scale(v.facing * (m < 0 ? -1 : 1) * std::max(std::abs(m), 0.045), 1);
         drawPlow(v.phase, 0, context);
@@ -171,7 +170,7 @@ void drawWorkingVehicle(const ChristmasVehicle& v, bool motion, GraphicsContext&
 
 ExcavatorTurn excavatorTurn(double t) {
     t = std::clamp(t, 0.0, 1.0);
-    return {0.42 + 0.58 * std::abs(std::cos(pi * t)), smoothstep(std::clamp(2 * (t - 0.25), 0.0, 1.0))};
+    return {0.42 + 0.58 * std::abs(std::cos(std::numbers::pi * t)), smoothstep(std::clamp(2 * (t - 0.25), 0.0, 1.0))};
 }
 
 void drawPlow(double phase, double bladeSnow, GraphicsContext& context) {
@@ -192,7 +191,7 @@ void drawPlow(double phase, double bladeSnow, GraphicsContext& context) {
         ellipse({x - 7, -14, 14, 14}, ink, context);
         ellipse({x - 4, -11, 8, 8}, steel, context);
         const Point c{x, -7};
-        for (const double a : {phase, phase + 2 * pi / 3, phase + 4 * pi / 3}) {
+        for (const double a : {phase, phase + 2 * std::numbers::pi / 3, phase + 4 * std::numbers::pi / 3}) {
             line(c, c + 2.8 * Point{std::cos(a), std::sin(a)}, frost, 0.8, context);
         }
     }

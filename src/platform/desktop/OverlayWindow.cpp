@@ -9,14 +9,9 @@
 #include "platform/desktop/CompositorWatch.h"
 #include "platform/x11/X11.h"
 #include "platform/x11/X11DecorationWindows.h"
+#include "platform/x11/X11WindowProperties.h"
 
 namespace quill {
-
-namespace {
-
-constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-
-}  // namespace
 
 OverlayWindow::OverlayWindow(QWidget* parent)
     // Not managed by the window manager: a manager puts a frame around a managed window, and

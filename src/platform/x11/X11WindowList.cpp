@@ -54,7 +54,7 @@ const char* const namedAtoms[] = {
     "_NET_WM_WINDOW_TYPE_NORMAL",
 };
 
-enum Property {
+enum WatchedProperty {
     clientListStacking,
     currentDesktop,
     supportingWmCheck,

@@ -7,8 +7,6 @@
 namespace quill {
 namespace {
 
-constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
-
 bool has(const std::vector<std::string>& names, const char* name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }

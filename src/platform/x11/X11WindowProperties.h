@@ -10,6 +10,9 @@
 
 namespace quill {
 
+// _NET_WM_DESKTOP of a window shown on every desktop.
+inline constexpr std::uint32_t allDesktops = 0xFFFFFFFF;
+
 // Margins around a client window: _NET_FRAME_EXTENTS (the window manager's frame) or
 // _GTK_FRAME_EXTENTS (shadows a client-side decorated window draws inside itself).
 struct FrameExtents {

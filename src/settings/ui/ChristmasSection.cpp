@@ -24,7 +24,7 @@ namespace quill {
 
 namespace {
 
-constexpr int sectionSpacing = 12;
+constexpr int rowSpacing = 12;
 constexpr int blockSpacing = 9;
 
 }  // namespace
@@ -40,7 +40,7 @@ ChristmasSection::ChristmasSection(Preferences& preferences, SettingsState& stat
     : QWidget(parent), state_(state), performChristmas_(callbacks.performChristmas) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sectionSpacing);
+    column->setSpacing(rowSpacing);
     const PerformChristmas perform = [this](const ChristmasAction& action) { this->perform(action); };
     reduceMotion_ = new PolledValue<bool>(this, statusPollMs, reduceMotion);
 

@@ -1,8 +1,17 @@
 #include "settings/Preferences.h"
 
+#include <nlohmann/json.hpp>
+#include <optional>
+
 #include "platform/core/StrictJson.h"
 
 namespace quill {
+
+struct Preferences::Loaded {
+    SnowOptions options = SnowOptions::presets[1];
+    nlohmann::json unknownMembers = nlohmann::json::object();
+    std::optional<nlohmann::json> unreadable;
+};
 
 Preferences::Loaded Preferences::load(const UserDefaults& defaults) {
     Loaded loaded;
@@ -32,9 +41,13 @@ Preferences::Loaded Preferences::load(const UserDefaults& defaults) {
 Preferences::Preferences(UserDefaults& defaults) : Preferences(defaults, load(defaults)) {}
 
 Preferences::Preferences(UserDefaults& defaults, Loaded loaded)
-    : defaults_(defaults), unknownMembers_(std::move(loaded.unknownMembers)), options_(loaded.options) {
+    : defaults_(defaults),
+      unknownMembers_(std::make_unique<nlohmann::json>(std::move(loaded.unknownMembers))),
+      options_(loaded.options) {
     if (loaded.unreadable) unreadable_.hold(std::move(*loaded.unreadable));
 }
+
+Preferences::~Preferences() = default;
 
 void Preferences::setOptions(SnowOptions value) {
     options_.set(value);
@@ -54,7 +67,7 @@ void Preferences::store() {
     try {
         // Our members first, in field order; a newer version's follow unchanged.
         nlohmann::ordered_json json = options_.get().toJson();
-        for (const auto& [name, member] : unknownMembers_.items()) {
+        for (const auto& [name, member] : unknownMembers_->items()) {
             if (!json.contains(name)) json[name] = member;
         }
         text = json.dump();

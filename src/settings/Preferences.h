@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <nlohmann/json.hpp>
-#include <optional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <utility>
 
 #include "platform/core/KeptAside.h"
@@ -25,6 +25,7 @@ public:
     // stays as it is until the next write. Members a newer version added are written back with
     // every later write.
     explicit Preferences(UserDefaults& defaults);
+    ~Preferences();
     Preferences(const Preferences&) = delete;
     Preferences& operator=(const Preferences&) = delete;
 
@@ -44,18 +45,15 @@ public:
     void update(const std::function<void(SnowOptions&)>& change);
 
 private:
-    struct Loaded {
-        SnowOptions options = SnowOptions::presets[1];
-        nlohmann::json unknownMembers = nlohmann::json::object();
-        std::optional<nlohmann::json> unreadable;
-    };
+    struct Loaded;
     static Loaded load(const UserDefaults& defaults);
     Preferences(UserDefaults& defaults, Loaded loaded);
 
     void store();
 
     UserDefaults& defaults_;
-    nlohmann::json unknownMembers_;
+    // By pointer, so that the many sources that include this header need not parse the JSON library.
+    std::unique_ptr<nlohmann::json> unknownMembers_;
     KeptAside unreadable_{kUnreadableKey};
     Property<SnowOptions> options_;
 };

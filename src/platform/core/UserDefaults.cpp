@@ -1,8 +1,14 @@
 #include "platform/core/UserDefaults.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 namespace quill {
+
+UserDefaults::UserDefaults() = default;
+UserDefaults::~UserDefaults() = default;
+
+bool UserDefaults::contains(const std::string& key) const { return values_.contains(key); }
 
 const nlohmann::json* UserDefaults::find(const std::string& key) const {
     auto it = values_.find(key);

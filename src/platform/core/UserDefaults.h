@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <map>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +16,10 @@ namespace quill {
 // fallback. Data is kept as a string holding the document's text.
 class UserDefaults {
 public:
-    virtual ~UserDefaults() = default;
+    // Out of line, like every use of the values: this header names the JSON type only, so that the
+    // many sources that include it do not parse the whole JSON library.
+    UserDefaults();
+    virtual ~UserDefaults();
 
     std::optional<bool> boolValue(const std::string& key) const;
     std::optional<std::int64_t> integerValue(const std::string& key) const;
@@ -26,7 +29,7 @@ public:
     std::optional<std::string> data(const std::string& key) const;
     // The stored value whatever its kind, for a reader that must keep what it cannot read.
     std::optional<nlohmann::json> value(const std::string& key) const;
-    bool contains(const std::string& key) const { return values_.contains(key); }
+    bool contains(const std::string& key) const;
 
     void setBool(const std::string& key, bool value);
     void setInteger(const std::string& key, std::int64_t value);

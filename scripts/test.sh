@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (and, with clang, a sanitized tree holding the unit
-# tests and the fuzz targets), then runs every test: unit, drawing and end to end, the unit tests
-# again under ASan+UBSan, and every fuzz target for a short while on its seed corpus
-# (QUILL_FUZZ_SECONDS each, 20 by default, 0 to skip).
+# Installs what is missing, builds everything and runs every test once: the application, its tools,
+# benchmarks and end-to-end tests in build/, the unit and drawing tests under ASan+UBSan in a clang
+# tree beside it, then every fuzz target for a short while on its seed corpus (QUILL_FUZZ_SECONDS
+# each, 20 by default, 0 to skip). Without clang, build/ holds and runs the unit tests too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh"
 bash "$root/scripts/check-format.sh"
-# The same configuration as the start command's: what it built is not built again.
-bash "$root/scripts/build.sh"
 build=${QUILL_BUILD_DIR:-$root/build}
+# The same configuration as the start command's: what it built is not built again.
+if command -v clang++ >/dev/null; then
+    # Everything but the unit test programs, which the sanitized tree builds and runs.
+    targets=(quillmere quillmere_icons tests_e2e_decorations)
+    for source in "$root"/tools/*.cpp; do targets+=("$(basename "$source" .cpp)"); done
+    for source in "$root"/bench/*.cpp; do targets+=("bench_$(basename "$source" .cpp)"); done
+    bash "$root/scripts/build.sh" "${targets[@]}"
+    only=(-L e2e)
+else
+    bash "$root/scripts/build.sh"
+    only=()
+fi
 
 if command -v clang++ >/dev/null; then
     # One clang tree for the sanitized unit tests and the fuzz targets, which share its libraries.
@@ -31,7 +41,7 @@ if command -v clang++ >/dev/null; then
     fuzz=$sanitize
 fi
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "${only[@]}"
 
 seconds=${QUILL_FUZZ_SECONDS:-20}
 if [[ -n ${fuzz:-} && $seconds -gt 0 ]]; then

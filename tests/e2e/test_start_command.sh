@@ -2,8 +2,8 @@
 # The start command on a machine without a display: it builds the application alone (no tests,
 # no benchmarks) into a fresh build folder, says once how long a first build takes here, shows
 # progress rather than compile lines, and runs Quillmere long enough on a private display that its
-# screenshot shows snow lying on the sample window. The test command's build that follows in the
-# same folder compiles none of the objects the start command compiled.
+# screenshot shows snow lying on the sample window. The build of everything else that follows in
+# the same folder compiles none of the objects the start command compiled.
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -36,7 +36,7 @@ extra=$(find "$work/build" -maxdepth 2 -type f -perm -u+x \( -name 'tests_*' -o 
 white=$(harness_white_fraction "$work/shot.png" 80 230 280 10)
 harness_compare "$white" ">" 0.25 || fail "the screenshot shows no bed on the sample window ($white)"
 
-# The test command's build, as scripts/test.sh runs it, in the same folder.
+# The rest of the build in the same folder: everything, of which the test command builds a part.
 (cd "$work/build" && find . -name '*.o' | sed 's|^\./||' | sort) >"$work/started.txt"
 [ -s "$work/started.txt" ] || fail "the start command left no objects"
 QUILL_BUILD_DIR="$work/build" bash "$root/scripts/build.sh" >"$work/test-build.log" 2>&1 ||

@@ -162,9 +162,15 @@ TEST_F(ChristmasSectionTest, StatusRowsFollowTheDesktopWhileShown) {
     delivery.canOpen = true;
     vehicle = {"Plowing", true, true};
     chosen = VehicleWindow{4, "Editor · notes.txt"};
-    // The section asks the desktop again every statusPollMs; waited for with a deadline, as a loaded
-    // machine may run the timer late.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button(s, "Open Present")->isVisibleTo(s); }, 5000));
+    // The section asks the desktop again every statusPollMs, each row on a timer of its own;
+    // waited for with a deadline, as a loaded machine may run them late and apart.
+    QTest::qWaitFor(
+        [&] {
+            return button(s, "Open Present")->isVisibleTo(s) && button(s, "Stop Vehicle")->isEnabled() &&
+                   showsLabel(s, "Editor · notes.txt");
+        },
+        5000);
+    EXPECT_TRUE(button(s, "Open Present")->isVisibleTo(s));
     EXPECT_TRUE(button(s, "Stop Vehicle")->isEnabled());
     EXPECT_TRUE(button(s, "Reset Vehicle")->isVisibleTo(s));
     EXPECT_TRUE(showsLabel(s, "Plowing"));

@@ -13,7 +13,7 @@ if [ -x "$build/quillmere" ]; then
 else
     # Compiling the application from nothing takes about this many CPU-seconds (without the
     # compiler cache), shared out over the machine's cores.
-    cpu_seconds=400
+    cpu_seconds=350
     cores=$(nproc)
     minutes=$(((cpu_seconds / cores + 59) / 60))
     echo "Building Quillmere in $build; a first build takes about $minutes minutes on this machine's $cores cores" \

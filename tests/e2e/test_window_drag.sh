@@ -73,20 +73,28 @@ sleep 0.2
 xdotool mousedown 1
 steps=()
 for _ in $(seq 1 12); do steps+=(mousemove_relative -- 25 0 sleep 0.015); done
-xdotool "${steps[@]}"
-# The clumps are gone within a moment; the brightest of a few screenshots counts.
+clumps=$(awk -v c="$calm" 'BEGIN { print 2 * c + 0.002 }')
+xdotool "${steps[@]}" &
+mover=$!
+harness_track $mover
+# The clumps are gone within a moment, and a loaded machine takes a while for each screenshot:
+# they start with the move and go on until one shows clumps; the brightest counts.
 falling=0
-for i in $(seq 1 6); do
-    harness_screenshot "$HARNESS_DIR/shed$i.png"
-    f=$(path "$HARNESS_DIR/shed$i.png")
+clumps_seen() {
+    harness_screenshot "$HARNESS_DIR/shed.png"
+    local f
+    f=$(path "$HARNESS_DIR/shed.png")
     harness_compare "$f" ">" "$falling" && falling=$f
-done
+    harness_compare "$falling" ">" "$clumps"
+}
+harness_wait_for 4 clumps_seen || true
+wait "$mover" || true
 read -r x3 y3 _ _ < <(harness_geometry "$frame")
 xdotool mouseup 1
 ((x3 - x2 > 200)) || harness_fail "the window did not follow the fast move ($x2 -> $x3)"
-harness_compare "$falling" ">" "$(awk -v c="$calm" 'BEGIN { print 2 * c + 0.002 }')" ||
-    harness_fail "no clumps fall after a fast move ($calm -> $falling)"
-left=$(harness_white_fraction "$HARNESS_DIR/shed6.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
+harness_compare "$falling" ">" "$clumps" || harness_fail "no clumps fall after a fast move ($calm -> $falling)"
+harness_screenshot "$HARNESS_DIR/shed.png"
+left=$(harness_white_fraction "$HARNESS_DIR/shed.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
 # How much goes depends on the speed the window list measured, which a loaded machine lowers; a
 # bed left alone only grows in this snow.
 harness_compare "$left" "<" "$(awk -v a="$after" 'BEGIN { print 0.92 * a }')" ||

@@ -86,6 +86,11 @@ bool sways(const DecorationItem& item, double wind) {
     return item.kind != DecorationKind::lights && swayAmplitude(wind) >= swayStep(item) / 2;
 }
 
+double motionTime(double time) {
+    if (!std::isfinite(time)) return time;
+    return std::floor(time * motionSteps) / motionSteps;
+}
+
 bool resizeHandle(const DecorationItem& item, Point anchor, Point probe) {
     const Rect r = bounds(item, anchor).standardized();
     const double x0 = r.minX() - handleGrowth;

@@ -36,6 +36,13 @@ double swayAngle(const DecorationItem& item, double time, double wind, bool anim
 // Whether `wind` turns the decoration far enough for swayAngle to leave zero.
 bool sways(const DecorationItem& item, double wind);
 
+// The decorations' own motions (sway, twinkle, flame, steam, rocking) move this many steps a
+// second: while snow drifts at 30 frames a second a decoration changes every other frame, which
+// no one sees in motions that take a second or more, and halves what the decorations cost.
+inline constexpr double motionSteps = 15;
+// The clock those motions follow at the scene's `time`: its last whole step. Not a number stays so.
+double motionTime(double time);
+
 }  // namespace DecorationArtwork
 
 // Where `point` lies on `display` as the fractions a decoration stores in x and y, each kept in

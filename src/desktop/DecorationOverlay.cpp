@@ -159,7 +159,7 @@ void DecorationOverlay::updateDecorations(std::vector<PanelSlot>& onDesktop, std
         picture.inputArea = inputArea(item, *pos, R);
         picture.item = item;
         picture.anchor = *pos;
-        picture.time = scene_.time();
+        picture.time = DecorationArtwork::motionTime(scene_.time());
         picture.wind = scene_.windVelocity();
         picture.animated = scene_.allowsDecorativeMotion();
         picture.globeTime = decorations.globeTime(item.id);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "decorations/DecorationGeometry.h"
 
@@ -93,4 +94,22 @@ TEST(DecorationGeometry, SwayMovesInQuarterPointStepsAndNotAtAllInALightWind) {
           std::tuple{tree, 1.0, nan, true}, std::tuple{tree, HUGE_VAL, 280.0, true}}) {
         EXPECT_EQ(A::swayAngle(item, time, wind, animated), 0) << rawValue(item.kind) << " " << time << " " << wind;
     }
+}
+
+TEST(DecorationGeometry, MotionClockKeepsTheLastWholeStep) {
+    const double nan = std::nan("");
+    for (const auto& [time, expected] :
+         {std::pair{0.0, 0.0}, std::pair{0.05, 0.0}, std::pair{0.07, 1 / 15.0}, std::pair{1.0, 1.0},
+          std::pair{10.13, 151 / 15.0}, std::pair{-0.01, -1 / 15.0}}) {
+        EXPECT_DOUBLE_EQ(A::motionTime(time), expected) << time;
+    }
+    EXPECT_TRUE(std::isnan(A::motionTime(nan)));
+    EXPECT_EQ(A::motionTime(HUGE_VAL), HUGE_VAL);
+    // Every step is 1/15 s long.
+    int steps = 0;
+    for (double t = 0, last = A::motionTime(0); t < 2; t += 1 / 120.0) {
+        if (A::motionTime(t) != last) ++steps;
+        last = A::motionTime(t);
+    }
+    EXPECT_NEAR(steps, 30, 1);
 }

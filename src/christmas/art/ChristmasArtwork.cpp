@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <vector>
 
 #include "christmas/ChristmasScene.h"
 #include "christmas/SantaFlight.h"
@@ -47,8 +48,14 @@ const CoverageMask& thrownBulbCoverage(std::size_t oval, int phaseX, int phaseY)
     return *mask;
 }
 
-// The light string on its way from Santa's hand to its place below the display's top.
-void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
+// The thrown light string at a delivery's age: the middle of its wire, its span and its sag, and
+// its final width.
+struct ThrownString {
+    Point anchor;
+    double span, sag, finalWidth;
+};
+
+ThrownString thrownString(const ChristmasDelivery& d) {
     const Rect& D = d.display;
     const double u = std::clamp(
         (d.age - ChristmasDelivery::toss) / (ChristmasDelivery::lightsReady - ChristmasDelivery::toss), 0.0, 1.0);
@@ -58,9 +65,14 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     const double W = std::min(0.84 * D.width(), 1200.0);
     const double left = (D.midX() - W / 2 - H.x) * s + H.x;
     const double right = (D.midX() + W / 2 - H.x) * s + H.x;
-    const double span = right - left;
-    const Point anchor{(left + right) / 2, (D.minY() + 68 - H.y) * s + H.y - 38 * std::sin(pi * s)};
-    const double sag = 7 + 19 * s;
+    return {{(left + right) / 2, (D.minY() + 68 - H.y) * s + H.y - 38 * std::sin(pi * s)}, right - left, 7 + 19 * s, W};
+}
+
+// The light string on its way from Santa's hand to its place below the display's top.
+void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
+    const ThrownString string = thrownString(d);
+    const Point anchor = string.anchor;
+    const double span = string.span, sag = string.sag, W = string.finalWidth;
     const auto at = [&](double t) {
         const Point p = ChristmasLightLayout::point(t, span, sag);
         return Point{p.x + anchor.x, p.y + anchor.y};
@@ -98,24 +110,36 @@ void drawThrownLights(const ChristmasDelivery& d, GraphicsContext& context) {
     }
 }
 
-void drawPresent(const ChristmasDelivery& d, Point L, GraphicsContext& context) {
-    const Rect& D = d.display;
+// The falling present's share of its fall (1 once down) and where it is, for a landing at `L`.
+struct PresentPlace {
+    double fall;
+    Point at;
+};
+
+PresentPlace presentPlace(const ChristmasDelivery& d, Point L) {
     const double f = d.hasPresent ? 1
                                   : std::min((d.age - ChristmasDelivery::giftRelease) /
                                                  (ChristmasDelivery::landed - ChristmasDelivery::giftRelease),
                                              1.0);
-    const Point sack = SantaFlight{D, 0}.position(ChristmasDelivery::giftRelease);
+    const Point sack = SantaFlight{d.display, 0}.position(ChristmasDelivery::giftRelease);
     const Point S{sack.x + 16, sack.y + 7};
-    const double sinceLanding = d.age - ChristmasDelivery::landed;
+    const double x =
+        smoothstep(std::clamp(f, 0.0, 1.0)) * (L.x - S.x) + S.x + 11 * std::sin(pi * f) * std::sin(2 * pi * f);
+    return {f, {x, (L.y - S.y) * f * f + S.y}};
+}
 
-    if (sinceLanding >= 0 && sinceLanding < 0.32) {
-        const double q = sinceLanding / 0.32;
+// The puff of snow where the present lands, for this long after.
+constexpr double landingPuff = 0.32;
+
+void drawPresent(const ChristmasDelivery& d, Point L, GraphicsContext& context) {
+    const double sinceLanding = d.age - ChristmasDelivery::landed;
+    if (sinceLanding >= 0 && sinceLanding < landingPuff) {
+        const double q = sinceLanding / landingPuff;
         ellipse({L.x - 19 - 12 * q, L.y - 4, 38 + 24 * q, 8}, withAlpha(frost, 0.62 * (1 - q)), context);
     }
 
-    const double x =
-        smoothstep(std::clamp(f, 0.0, 1.0)) * (L.x - S.x) + S.x + 11 * std::sin(pi * f) * std::sin(2 * pi * f);
-    const double y = (L.y - S.y) * f * f + S.y;
+    const PresentPlace place = presentPlace(d, L);
+    const double f = place.fall, x = place.at.x, y = place.at.y;
     const double squash =
         d.hasPresent && sinceLanding >= 0 && sinceLanding < 0.24 ? 0.16 * std::sin(pi * sinceLanding / 0.24) : 0;
 
@@ -330,17 +354,52 @@ void render(const ChristmasScene& christmas, bool christmasOn, const std::functi
     }
 }
 
+namespace {
+
+bool thrownLightsShow(const ChristmasDelivery& d, bool studioManaged) {
+    return d.hasLights && d.age >= ChristmasDelivery::toss && (!studioManaged || d.age < 5.5);
+}
+
+bool presentShows(const ChristmasDelivery& d, bool studioManaged) {
+    const bool falling = d.age >= ChristmasDelivery::giftRelease && d.age < ChristmasDelivery::landed;
+    return (d.hasPresent || falling) && !d.revealed && (!studioManaged || d.age < 7.22);
+}
+
+}  // namespace
+
 void drawDelivery(const ChristmasDelivery& d, bool studioManaged, Point landingPoint, GraphicsContext& context) {
     GraphicsContext::StateGuard guard(context);
     context.clipToRect(d.display);
     roundStrokes(context);
-    const double age = d.age;
-    const bool stringShows = age >= ChristmasDelivery::toss && (!studioManaged || age < 5.5);
-    if (d.hasLights && stringShows) drawThrownLights(d, context);
-    const bool falling = age >= ChristmasDelivery::giftRelease && age < ChristmasDelivery::landed;
-    if ((d.hasPresent || falling) && !d.revealed && (!studioManaged || age < 7.22)) {
-        drawPresent(d, landingPoint, context);
+    if (thrownLightsShow(d, studioManaged)) drawThrownLights(d, context);
+    if (presentShows(d, studioManaged)) drawPresent(d, landingPoint, context);
+}
+
+std::vector<Rect> deliveryBounds(const ChristmasDelivery& d, bool studioManaged, Point landingPoint) {
+    std::vector<Rect> parts;
+    if (thrownLightsShow(d, studioManaged)) {
+        // The wire hangs from its ends down to the sag; a bulb and its glow reach bulbReach around
+        // its point, the wire's width less.
+        const ThrownString string = thrownString(d);
+        const double reach = bulbReach + 2;
+        const double width = std::abs(string.span);
+        parts.push_back(Rect(string.anchor.x - width / 2 - reach, string.anchor.y - reach, width + 2 * reach,
+                             std::max(string.sag, 0.0) + 2 * reach));
     }
+    if (presentShows(d, studioManaged)) {
+        // The box, bow included, reaches 29 pt from its origin when squashed or tipped; it rests
+        // on its origin, tipping and squashing lift it at most a few points below.
+        const Point at = presentPlace(d, landingPoint).at;
+        Rect present(at.x - 33, at.y - 33, 66, 43);
+        const double sinceLanding = d.age - ChristmasDelivery::landed;
+        if (sinceLanding >= 0 && sinceLanding < landingPuff) {
+            present = present.united(Rect(landingPoint.x - 33, landingPoint.y - 6, 66, 12));
+        }
+        parts.push_back(present);
+    }
+    for (Rect& part : parts) part = part.intersection(d.display);
+    std::erase_if(parts, [](const Rect& r) { return r.isNull() || r.isEmpty() || !r.isFinite(); });
+    return parts;
 }
 
 void sleigh(GraphicsContext& context, double phase, bool throwingLights) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "christmas/ChristmasDelivery.h"
 #include "christmas/ChristmasVehicle.h"
@@ -45,6 +46,9 @@ void render(const ChristmasScene& christmas, bool christmasOn, const std::functi
 // One delivery, clipped to its display. `studioManaged`: the decorations take over the delivered
 // string and present, so the thrown string and the falling present show only until they appear.
 void drawDelivery(const ChristmasDelivery& delivery, bool studioManaged, Point landingPoint, GraphicsContext& context);
+// Where drawDelivery paints at the delivery's age, within its display: the thrown string and the
+// present, each grown for antialiasing; nothing while neither shows.
+std::vector<Rect> deliveryBounds(const ChristmasDelivery& delivery, bool studioManaged, Point landingPoint);
 
 // The ovals a bulb of the thrown string is made of, around its point on the string: outer and
 // inner glow, bulb and highlight.

@@ -62,7 +62,7 @@ void drawDecorations(const SnowScene& scene, GraphicsContext& context, const Rec
 void drawDecorations(const SnowScene& scene, GraphicsContext& context, const Rect& frame, bool desktopOnly,
                      const Rect& area) {
     if (!frame.isFinite() || !area.isFinite()) return;
-    const double time = scene.time();
+    const double time = DecorationArtwork::motionTime(scene.time());
     const bool animated = scene.allowsDecorativeMotion();
     // Each item is tested with its reach, which holds all it paints: an area repainted piece by
     // piece draws only the items that show in the piece.

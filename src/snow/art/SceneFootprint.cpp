@@ -149,8 +149,10 @@ void addDecorationLook(Look& look, const SnowArtwork::PlacedDecoration& d, doubl
     look << static_cast<double>(static_cast<int>(item.kind)) << item.scale << item.presentationScale << item.span
          << item.sag << item.twinkles << item.treeLights << item.treeBaubles << item.treeStar;
     if (!animated) return;
-    look << d.globeTime << DecorationArtwork::swayAngle(item, time, d.wind, true);
-    if (hasOwnMotion(item, d.globeTime)) look << time;
+    // The layer draws the motions on their own clock (see drawDecorations).
+    const double motion = DecorationArtwork::motionTime(time);
+    look << d.globeTime << DecorationArtwork::swayAngle(item, motion, d.wind, true);
+    if (hasOwnMotion(item, d.globeTime)) look << motion;
 }
 
 std::vector<SceneFootprint::Item> sorted(std::vector<SceneFootprint::Item> items) {
@@ -277,16 +279,10 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         out.add(*d.clip, 0, look.value(), true);
     });
 
-    // Santa's flight repaints the sleigh group; a delivery on its way moves over its whole
-    // display, repainted every frame while it runs and once more when it has come to rest.
+    // Santa's flight repaints the sleigh group; a delivery on its way, its thrown string and its
+    // falling present, each once more when it is gone.
     if (options.christmas) {
         const ChristmasScene& christmas = scene.christmas();
-        const auto addDisplay = [&](const Rect& display) {
-            if (!display.isFinite() || !display.intersects(cull)) return;
-            Look look(Kind::christmas);
-            look << display << time;
-            out.add(display, 0, look.value(), true);
-        };
         if (const auto& flight = christmas.flight()) {
             const Rect sleigh = ChristmasArtwork::flightBounds(*flight).intersection(flight->display);
             if (!sleigh.isNull() && !sleigh.isEmpty() && sleigh.intersects(cull)) {
@@ -297,7 +293,14 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         }
         // A delivery that has come to rest draws nothing more on the desktop.
         for (const ChristmasDelivery& delivery : christmas.deliveries()) {
-            if (!(delivery.age >= ChristmasDelivery::settledAge)) addDisplay(delivery.display);
+            if (delivery.age >= ChristmasDelivery::settledAge || !delivery.display.isFinite()) continue;
+            const Point landing = scene.deliveryLanding(delivery.display);
+            for (const Rect& part : ChristmasArtwork::deliveryBounds(delivery, true, landing)) {
+                if (!part.intersects(cull)) continue;
+                Look look(Kind::christmas);
+                look << delivery.display << delivery.age << landing;
+                out.add(part, 0, look.value(), true);
+            }
         }
         // The vehicle paints only inside its clip, which holds all it depends on.
         if (const auto area = ChristmasArtwork::vehicleArea(scene); area && area->intersects(cull)) {

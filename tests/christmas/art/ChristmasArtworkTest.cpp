@@ -203,6 +203,37 @@ TEST(ChristmasArtwork, PresentRestsFallsOrHidesByState) {
     EXPECT_TRUE(blank(falling, {0, 250, 400, 50}));
 }
 
+TEST(ChristmasArtwork, DeliveryPaintsOnlyInsideItsBounds) {
+    const Point landing{300, 280};
+    for (const bool arrived : {false, true}) {
+        for (double age = 0; age < ChristmasDelivery::settledAge; age += 0.08) {
+            SCOPED_TRACE(::testing::Message() << "age " << age << (arrived ? ", present arrived" : ""));
+            ChristmasDelivery d;
+            d.display = left;
+            d.age = age;
+            d.hasPresent = arrived;
+            const std::vector<Rect> parts = ChristmasArtwork::deliveryBounds(d, true, landing);
+            const QImage image = delivery(d, landing);
+            int outside = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(row[x]) == 0) continue;
+                    const Rect px(x, y, 1, 1);
+                    if (std::none_of(parts.begin(), parts.end(), [&](const Rect& r) { return r.contains(px); }))
+                        ++outside;
+                }
+            }
+            EXPECT_EQ(outside, 0);
+            double area = 0;
+            for (const Rect& r : parts) area += r.width() * r.height();
+            // Before the toss nothing of the delivery's own shows; after it, far less than its display.
+            if (age < ChristmasDelivery::toss && !arrived) EXPECT_TRUE(parts.empty());
+            EXPECT_LT(area, 0.3 * left.width() * left.height());
+        }
+    }
+}
+
 TEST(ChristmasArtwork, KeptBulbsMatchTheirOvalsDrawnExactly) {
     // Each bulb is blended from coverage kept per eighth of a pixel: at such a place it matches its
     // ovals drawn one by one within rounding; elsewhere it is off by at most a sixteenth of a pixel.

@@ -193,10 +193,9 @@ TEST(SnowCanvasIncremental, SantaAndHisDeliveryLeaveNoTrail) {
         for (int i = 0; i < 9 * 60; i += 3) {
             scene->advance(3 * frameTime);
             ASSERT_TRUE(canvases.frame(&changed)) << i;
-            // Santa alone repaints the sleigh's surroundings, not the screen.
-            if (action == ChristmasAction::santa() && i > 0) {
-                EXPECT_LT(changed, 0.25) << i;
-            }
+            // The sleigh's surroundings, not the screen (a delivery draws nothing of its own before
+            // the toss at 3 s; on so small a view its string is repainted in one pass).
+            if (i > 0 && (action == ChristmasAction::santa() || i < 170)) EXPECT_LT(changed, 0.25) << i;
         }
         EXPECT_FALSE(scene->christmas().flight());
         // Come to rest, the delivery no longer repaints its display.
@@ -304,13 +303,16 @@ TEST(SnowCanvasIncremental, DecorationLayerMatchesFullRedrawAndRepaintsOnlyWhatM
     ASSERT_TRUE(canvases.frame(&changed));
     EXPECT_EQ(changed, 1);
 
-    // Twinkling, swaying and flickering repaint the decorations' own rectangles only.
+    // Twinkling, swaying and flickering repaint the decorations' own rectangles only, and at 30
+    // frames a second on every other frame: their motions move 15 steps a second.
+    int repainted = 0;
     for (int i = 0; i < 40; ++i) {
         scene->advance(2 * frameTime);
         ASSERT_TRUE(canvases.frame(&changed)) << i;
-        EXPECT_GT(changed, 0) << i;
+        if (changed > 0) ++repainted;
         EXPECT_LT(changed, 0.25) << i;
     }
+    EXPECT_NEAR(repainted, 20, 1);
     // Edits: the selection moves, the tree grows, the gift moves off the tree, the candle is
     // drawn by its panel, the lights go.
     const std::function<void()> edits[] = {

@@ -37,9 +37,10 @@ double swayAngle(const DecorationItem& item, double time, double wind, bool anim
 bool sways(const DecorationItem& item, double wind);
 
 // The decorations' own motions (sway, twinkle, flame, steam, rocking) move this many steps a
-// second: while snow drifts at 30 frames a second a decoration changes every other frame, which
-// no one sees in motions that take a second or more, and halves what the decorations cost.
-inline constexpr double motionSteps = 15;
+// second: while snow drifts at 30 frames a second a decoration changes on every third frame, which
+// no one sees in motions that take a second or more each way, and cuts what the decorations cost
+// to a third.
+inline constexpr double motionSteps = 10;
 // The clock those motions follow at the scene's `time`: its last whole step. Not a number stays so.
 double motionTime(double time);
 

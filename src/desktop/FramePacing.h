@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "decorations/DecorationGeometry.h"
 #include "decorations/DecorationItem.h"
 #include "desktop/DesktopOverlayPlatform.h"
 #include "desktop/ScreenLayout.h"
@@ -28,10 +29,8 @@ public:
     static constexpr double preferredFrameRate = 60;
     // While only drifting snow moves.
     static constexpr double minimumFrameRate = 30;
-    // While only decorations move by themselves: a sway, a twinkle and a flame take a second or more
-    // each way and look the same at half the drifting rate, which takes about a third off what a
-    // decorated desktop costs without snowfall.
-    static constexpr double decorativeFrameRate = 15;
+    // While only decorations move by themselves: a frame for each step of their motions.
+    static constexpr double decorativeFrameRate = DecorationArtwork::motionSteps;
     // While nothing that is drawn moves by itself. Presses and moved windows bring the next frame
     // forward, so the rate only paces the beds' settling and the snowmen.
     static constexpr double idleFrameRate = 1;

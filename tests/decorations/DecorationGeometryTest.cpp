@@ -97,19 +97,20 @@ TEST(DecorationGeometry, SwayMovesInQuarterPointStepsAndNotAtAllInALightWind) {
 }
 
 TEST(DecorationGeometry, MotionClockKeepsTheLastWholeStep) {
+    const double step = 1 / A::motionSteps;
     const double nan = std::nan("");
-    for (const auto& [time, expected] :
-         {std::pair{0.0, 0.0}, std::pair{0.05, 0.0}, std::pair{0.07, 1 / 15.0}, std::pair{1.0, 1.0},
-          std::pair{10.13, 151 / 15.0}, std::pair{-0.01, -1 / 15.0}}) {
-        EXPECT_DOUBLE_EQ(A::motionTime(time), expected) << time;
+    for (const auto& [time, expected] : {std::pair{0.0, 0.0}, std::pair{0.6 * step, 0.0}, std::pair{1.2 * step, step},
+                                         std::pair{1.0, 1.0}, std::pair{10 + 2.5 * step, 10 + 2 * step},
+                                         std::pair{-0.1 * step, -step}}) {
+        EXPECT_NEAR(A::motionTime(time), expected, 1e-12) << time;
     }
     EXPECT_TRUE(std::isnan(A::motionTime(nan)));
     EXPECT_EQ(A::motionTime(HUGE_VAL), HUGE_VAL);
-    // Every step is 1/15 s long.
+    // Two seconds sampled finely hold two seconds' steps.
     int steps = 0;
     for (double t = 0, last = A::motionTime(0); t < 2; t += 1 / 120.0) {
         if (A::motionTime(t) != last) ++steps;
         last = A::motionTime(t);
     }
-    EXPECT_NEAR(steps, 30, 1);
+    EXPECT_NEAR(steps, 2 * A::motionSteps, 1);
 }

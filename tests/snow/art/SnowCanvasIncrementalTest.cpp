@@ -10,6 +10,7 @@
 
 #include "../tools/SampleDesktop.h"
 #include "christmas/ChristmasAction.h"
+#include "decorations/DecorationGeometry.h"
 #include "decorations/GreetingDocument.h"
 #include "decorations/HolidayCompanions.h"
 #include "snow/SnowSceneFixtures.h"
@@ -304,7 +305,8 @@ TEST(SnowCanvasIncremental, DecorationLayerMatchesFullRedrawAndRepaintsOnlyWhatM
     EXPECT_EQ(changed, 1);
 
     // Twinkling, swaying and flickering repaint the decorations' own rectangles only, and at 30
-    // frames a second on every other frame: their motions move 15 steps a second.
+    // frames a second only on the frames where their motions take a step (or a gust turns the
+    // trees a step further).
     int repainted = 0;
     for (int i = 0; i < 40; ++i) {
         scene->advance(2 * frameTime);
@@ -312,7 +314,8 @@ TEST(SnowCanvasIncremental, DecorationLayerMatchesFullRedrawAndRepaintsOnlyWhatM
         if (changed > 0) ++repainted;
         EXPECT_LT(changed, 0.25) << i;
     }
-    EXPECT_NEAR(repainted, 20, 1);
+    EXPECT_GE(repainted, 40 * DecorationArtwork::motionSteps / 30 - 1);
+    EXPECT_LE(repainted, 20);
     // Edits: the selection moves, the tree grows, the gift moves off the tree, the candle is
     // drawn by its panel, the lights go.
     const std::function<void()> edits[] = {

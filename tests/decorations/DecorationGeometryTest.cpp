@@ -99,9 +99,9 @@ TEST(DecorationGeometry, SwayMovesInQuarterPointStepsAndNotAtAllInALightWind) {
 TEST(DecorationGeometry, MotionClockKeepsTheLastWholeStep) {
     const double step = 1 / A::motionSteps;
     const double nan = std::nan("");
-    for (const auto& [time, expected] : {std::pair{0.0, 0.0}, std::pair{0.6 * step, 0.0}, std::pair{1.2 * step, step},
-                                         std::pair{1.0, 1.0}, std::pair{10 + 2.5 * step, 10 + 2 * step},
-                                         std::pair{-0.1 * step, -step}}) {
+    for (const auto& [time, expected] :
+         {std::pair{0.0, 0.0}, std::pair{0.6 * step, 0.0}, std::pair{1.2 * step, step}, std::pair{1.0, 1.0},
+          std::pair{10 + 2.5 * step, 10 + 2 * step}, std::pair{-0.1 * step, -step}}) {
         EXPECT_NEAR(A::motionTime(time), expected, 1e-12) << time;
     }
     EXPECT_TRUE(std::isnan(A::motionTime(nan)));

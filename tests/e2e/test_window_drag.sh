@@ -5,7 +5,7 @@
 set -euo pipefail
 source "$(dirname "$0")/harness.sh"
 build=${1:?build folder}
-harness_need tint2 xlogo
+harness_need tint2 xlogo xwd
 HARNESS_PANEL_AT_TOP=1 harness_start 1024x768
 harness_seed_options '{"intensity":0.92,"wind":0.62,"accumulation":true,"fallingSnow":true}'
 frame=$(harness_client_window quill-dragged 420x260+120+200)
@@ -77,23 +77,21 @@ clumps=$(awk -v c="$calm" 'BEGIN { print 2 * c + 0.002 }')
 xdotool "${steps[@]}" &
 mover=$!
 harness_track $mover
-# The clumps are gone within a moment, and a loaded machine takes a while for each screenshot:
-# they start with the move and go on until one shows clumps; the brightest counts.
-falling=0
-clumps_seen() {
-    harness_screenshot "$HARNESS_DIR/shed.png"
-    local f
-    f=$(path "$HARNESS_DIR/shed.png")
-    harness_compare "$f" ">" "$falling" && falling=$f
-    harness_compare "$falling" ">" "$clumps"
-}
-harness_wait_for 4 clumps_seen || true
+# The clumps are gone within a moment, and a screenshot written as PNG and looked at takes a
+# loaded machine a while: quick dumps of the screen from the start of the move, looked at
+# afterwards; the brightest counts.
+for i in $(seq 1 16); do xwd -root -silent -out "$HARNESS_DIR/shed$i.xwd"; done
 wait "$mover" || true
 read -r x3 y3 _ _ < <(harness_geometry "$frame")
 xdotool mouseup 1
-((x3 - x2 > 200)) || harness_fail "the window did not follow the fast move ($x2 -> $x3)"
-harness_compare "$falling" ">" "$clumps" || harness_fail "no clumps fall after a fast move ($calm -> $falling)"
 harness_screenshot "$HARNESS_DIR/shed.png"
+((x3 - x2 > 200)) || harness_fail "the window did not follow the fast move ($x2 -> $x3)"
+falling=0
+for i in $(seq 1 16); do
+    f=$(path "$HARNESS_DIR/shed$i.xwd")
+    harness_compare "$f" ">" "$falling" && falling=$f
+done
+harness_compare "$falling" ">" "$clumps" || harness_fail "no clumps fall after a fast move ($calm -> $falling)"
 left=$(harness_white_fraction "$HARNESS_DIR/shed.png" $((x3 + 20)) $((y3 - 6)) $((w - 40)) 6)
 # How much goes depends on the speed the window list measured, which a loaded machine lowers; a
 # bed left alone only grows in this snow.

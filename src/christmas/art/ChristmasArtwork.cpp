@@ -382,9 +382,8 @@ std::vector<Rect> deliveryBounds(const ChristmasDelivery& d, bool studioManaged,
         // its point, the wire's width less.
         const ThrownString string = thrownString(d);
         const double reach = bulbReach + 2;
-        const double width = std::abs(string.span);
-        parts.push_back(Rect(string.anchor.x - width / 2 - reach, string.anchor.y - reach, width + 2 * reach,
-                             std::max(string.sag, 0.0) + 2 * reach));
+        parts.push_back(Rect(string.anchor.x - string.span / 2 - reach, string.anchor.y - reach,
+                             string.span + 2 * reach, string.sag + 2 * reach));
     }
     if (presentShows(d, studioManaged)) {
         // The box, bow included, reaches 29 pt from its origin when squashed or tipped; it rests

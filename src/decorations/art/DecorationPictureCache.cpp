@@ -59,11 +59,14 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    const long x0 = std::max<long>(surface.x0, static_cast<long>(std::floor(minX)) - 1);
-    const long x1 = std::min<long>(surface.x1, static_cast<long>(std::ceil(maxX)) + 1);
+    // The picture's own columns: each row's samples are laid out from its first column wherever
+    // the clip starts, so a part repainted alone comes out as in the whole.
+    const long x0 = static_cast<long>(std::floor(minX)) - 1;
+    const long x1 = static_cast<long>(std::ceil(maxX)) + 1;
+    if (std::max<long>(x0, surface.x0) >= std::min<long>(x1, surface.x1)) return;
     const long y0 = std::max<long>(surface.y0, static_cast<long>(std::floor(minY)) - 1);
     const long y1 = std::min<long>(surface.y1, static_cast<long>(std::ceil(maxY)) + 1);
-    if (x0 >= x1 || y0 >= y1) return;
+    if (y0 >= y1) return;
 
     // A kept picture has a transparent edge a pixel wide all round, so a sample reaching past its
     // last row or column adds nothing: only samples whose four texels all lie inside are taken.
@@ -86,8 +89,13 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
         if (first >= last) continue;
         auto fu = static_cast<long long>(std::llround((u0 + c * static_cast<double>(first)) * one));
         auto fv = static_cast<long long>(std::llround((v0 - s * static_cast<double>(first)) * one));
-        std::uint32_t* row = surface.bits + y * surface.stride + x0;
-        for (long k = first; k < last; ++k, fu += stepX, fv += stepY) {
+        const long from = std::max<long>(first, surface.x0 - x0);
+        const long to = std::min<long>(last, surface.x1 - x0);
+        if (from >= to) continue;
+        fu += (from - first) * stepX;
+        fv += (from - first) * stepY;
+        std::uint32_t* row = surface.bits + y * surface.stride;
+        for (long k = from; k < to; ++k, fu += stepX, fv += stepY) {
             const long ix = static_cast<long>(fu >> 16);
             const long iy = static_cast<long>(fv >> 16);
             if (ix < 0 || ix > w - 2 || iy < 0 || iy > h - 2) continue;
@@ -103,7 +111,7 @@ void blendTurned(const PixelSurface& surface, const QImage& image, Point anchor,
             const std::uint32_t bottom = mix256(bl, 256 - distX, br, distX);
             std::uint32_t pixel = mix256(top, 256 - distY, bottom, distY);
             if (opacity < 256) pixel = mix256(pixel, opacity, 0, 256 - opacity);
-            PixelRaster::overPacked(row[k], pixel);
+            PixelRaster::overPacked(row[x0 + k], pixel);
         }
     }
 }

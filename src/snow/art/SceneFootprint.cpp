@@ -155,6 +155,14 @@ void addDecorationLook(Look& look, const SnowArtwork::PlacedDecoration& d, doubl
     if (hasOwnMotion(item, d.globeTime)) look << motion;
 }
 
+// Where a placed decoration paints, inside a window item's clip: only a selected one draws its
+// frame and corner dots outside its box, so the others are tracked by the box and its edge pixel
+// (most items are small, and the frame's room would double their repainted area).
+Rect decorationReach(const SnowArtwork::PlacedDecoration& d) {
+    const double margin = d.selected ? SnowArtwork::windowItemClipMargin : 1;
+    return DecorationArtwork::bounds(d.item, d.anchor).insetBy(-margin, -margin);
+}
+
 std::vector<SceneFootprint::Item> sorted(std::vector<SceneFootprint::Item> items) {
     std::sort(items.begin(), items.end(), [](const SceneFootprint::Item& a, const SceneFootprint::Item& b) {
         return std::tie(a.look, a.bounds.origin.x, a.bounds.origin.y, a.bounds.size.width, a.bounds.size.height) <
@@ -276,7 +284,7 @@ SceneFootprint SceneFootprint::of(const SnowScene& scene, const Rect& frame) {
         look << d.anchor << *d.clip << d.selected << animated;
         for (const Rect& o : *d.occluders) look << o;
         addDecorationLook(look, d, time, animated);
-        out.add(*d.clip, 0, look.value(), true);
+        out.add(decorationReach(d), 0, look.value(), true);
     });
 
     // Santa's flight repaints the sleigh group; a delivery on its way, its thrown string and its
@@ -345,8 +353,7 @@ SceneFootprint SceneFootprint::ofDecorationLayer(const SnowScene& scene, const R
         Look look(Kind::decoration);
         look << d.anchor << d.selected << animated;
         addDecorationLook(look, d, time, animated);
-        // The box with room for the selection frame and its corner dots, as the layer culls it.
-        out.add(DecorationArtwork::bounds(d.item, d.anchor), SnowArtwork::windowItemClipMargin, look.value(), true);
+        out.add(decorationReach(d), 0, look.value(), true);
     });
     // The visiting characters, each walk drawn inside the strip it crosses.
     if (scene.options().christmas) {

@@ -20,6 +20,9 @@ public:
     // Brings the picture up to the scene and shows the changed part: at once from memory shared
     // with the X server, else marked for the toolkit to paint and returned.
     virtual QRegion markChanges() = 0;
+    // Makes the native window and brings its picture up to the scene without showing it, so that
+    // showing it later costs a frame only the put of what it shows.
+    virtual void prepare() = 0;
 };
 
 // A window showing `layer` over one screen, placed on it at `opacity` and not yet shown. `scene`

@@ -143,7 +143,13 @@ public:
         window_->setObjectName(QStringLiteral("decoration-window"));
         window_->setWindowTitle(QStringLiteral("Quillmere Decorations"));
         level_ = level;
-        if (hasContent()) show();
+        // Made now, or the frame where the first decoration shows would wait for the window, its
+        // shared memory and a picture of the whole screen.
+        if (hasContent()) {
+            show();
+        } else {
+            window_->prepare();
+        }
     }
     ~QtDecorationBackground() override {
         if (window_) {

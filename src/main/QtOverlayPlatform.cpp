@@ -87,6 +87,10 @@ public:
         return region;
     }
 
+    void prepare() override {
+        if (makeNative()) markChanges();
+    }
+
     QPaintEngine* paintEngine() const override {
         return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : OverlayWindow::paintEngine();
     }

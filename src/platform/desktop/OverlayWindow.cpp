@@ -76,14 +76,17 @@ quint32 OverlayWindow::nativeId() const {
     return testAttribute(Qt::WA_WState_Created) ? static_cast<quint32>(winId()) : 0;
 }
 
-void OverlayWindow::present() {
-    // Creates the native window so the hints are in place before it is mapped.
+bool OverlayWindow::makeNative() {
+    // The hints are in place before the window is mapped.
     const bool alpha = createWithAlphaVisual(*this);
     applyHints(false);
     // The default screen's compositor is watched by the caller; another X screen is checked here.
     // Where nobody composites, the window would paint black over the whole screen.
-    if (!alpha || !screenComposites(xScreenNumber())) return;
-    show();
+    return alpha && screenComposites(xScreenNumber());
+}
+
+void OverlayWindow::present() {
+    if (makeNative()) show();
 }
 
 int OverlayWindow::xScreenNumber() const {

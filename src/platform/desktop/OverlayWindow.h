@@ -30,6 +30,9 @@ public:
     // Shows the window without activating it and applies the window-manager hints; it stays
     // hidden on an X screen that cannot show it translucent.
     void present();
+    // Makes the native window, with its hints, without showing it; false when it could not show
+    // translucent. present() does this first.
+    bool makeNative();
 
     // X11 window id, 0 before the native window exists.
     quint32 nativeId() const;

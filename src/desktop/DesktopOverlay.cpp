@@ -192,7 +192,8 @@ void DesktopOverlay::tick(double now) {
     const double started = platform_->now();
     windows_.beginFrame();
     scene_.setAllowsDecorativeMotion(!reduceMotion);
-    const PointerState pointerState = platform_->pointer();
+    const PointerState pointerState = readsPointer() ? platform_->pointer() : PointerState{lastPointer_, false};
+    lastPointer_ = pointerState.location;
     const Point pointer = toWorld(pointerState.location);
     // Santa and the deliveries appear on the display the user is looking at.
     if (scene_.options().christmas) scene_.setChristmasDisplay(displayAt(pointer));
@@ -220,6 +221,14 @@ void DesktopOverlay::tick(double now) {
         layout_.screens.empty() ? std::nullopt : std::optional<ScreenInfo>(layout_.screens.front());
     frames_.chooseFrameRate(held, playing_, first, scene_);
     if (held) platform_->recordStage("pointer-held-update", (platform_->now() - started) * 1000);
+}
+
+bool DesktopOverlay::readsPointer() const {
+    // A slow frame would ask the server only to learn that the button is still up: the button
+    // watch tells of every press as it comes, and the press raises the rate. The pointer's place
+    // matters to a still desktop only in choosing Santa's display among several.
+    return frames_.frameRate() > FramePacing::decorativeFrameRate || buttonMayBeDown_ || panels_.activeTarget() ||
+           playing_ || !windows_.hasButtonWatch() || layout_.screens.size() != 1;
 }
 
 void DesktopOverlay::sampleArrived(const WindowGeometryReader::Sample& sample) {

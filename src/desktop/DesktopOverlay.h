@@ -90,6 +90,7 @@ private:
     std::optional<Rect> displayAt(Point world) const;
     void sampleArrived(const WindowGeometryReader::Sample& sample);
     void buttonEvent(const GlobalButtonEvent& event);
+    bool readsPointer() const;
     ChristmasServices::Host christmasHost();
 
     std::unique_ptr<DesktopOverlayPlatform> platform_;
@@ -108,6 +109,8 @@ private:
     bool playing_ = false;
     // The last frame found the button down, or the button watch told of a press since.
     bool buttonMayBeDown_ = false;
+    // Where the pointer was last read, in root coordinates.
+    Point lastPointer_;
 };
 
 }  // namespace quill

@@ -158,8 +158,9 @@ void FramePacing::markCanvases(const SnowScene& scene) {
     // An empty scene draws nothing; once that has been drawn, drawing it again changes no pixel.
     const bool blank = sceneIsBlank(scene);
     if (blank && drewBlank_) return;
-    // Idle since the last frame and still now: only the beds' levels change on their own.
-    if (!blank && frameRate_ == idleFrameRate && motionOf(scene) == Motion::still) {
+    // Idle since the last frame and still now, or only desktop decorations moving (they have
+    // windows of their own): in the snow windows only the beds' levels change on their own.
+    if (!blank && drawsOnlyBeds(scene)) {
         StillPicture now = StillPicture::of(scene, platform_.now());
         if (still_ && still_->sameLayout(now) && still_->sameBeds(now) &&
             now.drawnAt - still_->drawnAt < stillRedrawInterval) {
@@ -177,6 +178,13 @@ void FramePacing::displayNow() {
     drewBlank_ = false;
     still_.reset();
     for (auto& w : windows_) w->displayNow();
+}
+
+bool FramePacing::drawsOnlyBeds(const SnowScene& scene) const {
+    if (frameRate_ == idleFrameRate) return motionOf(scene) == Motion::still;
+    if (frameRate_ != decorativeFrameRate || motionOf(scene) != Motion::decorative) return false;
+    const auto& items = scene.decorations().items();
+    return std::none_of(items.begin(), items.end(), [](const DecorationItem& i) { return i.windowID.has_value(); });
 }
 
 FramePacing::Motion FramePacing::motionOf(const SnowScene& scene) {

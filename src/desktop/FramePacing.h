@@ -113,6 +113,8 @@ private:
     };
 
     void setFrameRate(double rate);
+    // Whether the frame's scene moves nothing that the snow windows show but their beds.
+    bool drawsOnlyBeds(const SnowScene& scene) const;
 
     DesktopOverlayPlatform& platform_;
     std::vector<std::unique_ptr<SnowSurface>> windows_;

@@ -197,6 +197,54 @@ TEST_F(DesktopFrameLoopTest, AStillSceneSlowsTheFramesUntilAPressOrAnOptionChang
     EXPECT_NEAR(overlay->scene().time() - sceneTime, SnowScene::Step::longestFrame, 1e-9);
 }
 
+// A still desktop's slow frames leave the pointer alone until the button watch tells of a press;
+// without the watch, or with several displays to choose Santa's from, every frame reads it.
+TEST_F(DesktopFrameLoopTest, SlowFramesReadThePointerOnlyWhenItCanMatter) {
+    struct Case {
+        const char* name;
+        std::vector<Rect> screens;
+        bool watch;
+        bool readsWhileStill;
+    };
+    const Case cases[] = {
+        {"one display", {Rect(0, 0, 1280, 800)}, true, false},
+        {"two displays", {Rect(0, 0, 1280, 800), Rect(1280, 0, 1280, 800)}, true, true},
+        {"no button watch", {Rect(0, 0, 1280, 800)}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop = std::make_shared<FakeDesktop>();
+        desktop->layout = FakeDesktop::screens(c.screens);
+        desktop->buttonWatchWorks = c.watch;
+        overlay.reset();
+        options.fallingSnow = false;
+        options.accumulation = false;
+        run();
+        frame(0.016);
+        ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+        int reads = desktop->pointerReads;
+        frame(1);
+        frame(1);
+        EXPECT_EQ(desktop->pointerReads > reads, c.readsWhileStill);
+        if (!c.watch) continue;
+
+        // A press is read on the next frames, until the button is seen up again.
+        desktop->leftButtonDown = true;
+        desktop->buttonHandler({GlobalButtonEvent::Kind::press, Point{300, 300}});
+        reads = desktop->pointerReads;
+        frame(0.016);
+        EXPECT_GT(desktop->pointerReads, reads);
+        EXPECT_EQ(desktop->linkRate, heldFrameRate(desktop->layout.screens.front()));
+        desktop->leftButtonDown = false;
+        desktop->buttonHandler({GlobalButtonEvent::Kind::release, Point{300, 300}});
+        frame(0.016);
+        ASSERT_EQ(desktop->linkRate, FramePacing::idleFrameRate);
+        reads = desktop->pointerReads;
+        frame(1);
+        EXPECT_EQ(desktop->pointerReads > reads, c.readsWhileStill);
+    }
+}
+
 // The rate each kind of frame asks for, and a press that raises it before the next frame.
 TEST_F(DesktopFrameLoopTest, FrameRateFollowsWhatMoves) {
     struct Case {
@@ -651,6 +699,40 @@ TEST_F(DesktopFrameLoopTest, AStillSceneIsDrawnWhenItsBedsVisiblyMoveOrSomething
     before = desktop->needsDisplay;
     frame(0.125);
     EXPECT_EQ(desktop->needsDisplay, before + 1);
+}
+
+// Only desktop decorations moving: they have windows of their own, so the snow windows are drawn
+// as for a still scene; once a decoration rides a window, on every frame.
+TEST_F(DesktopFrameLoopTest, MovingDesktopDecorationsLeaveTheSnowWindowsStill) {
+    // Empty beds, from which no powder slides.
+    options.fallingSnow = false;
+    options.intensity = 0;
+    options.wind = 0;
+    options.christmas = true;
+    run();
+    frame(0.0625);
+    ASSERT_TRUE(answer({window(7, Rect(100, 200, 400, 300))}));
+    frame(0.0625);
+    DecorationScene& decorations = overlay->scene().decorations();
+    const auto lights = decorations.place(DecorationKind::lights, 0, Point{600, 600}, overlay->scene().displays());
+    ASSERT_TRUE(lights);
+    decorations.update(*lights, [](DecorationItem& item) { item.twinkles = true; });
+    for (int i = 0; i < 20; ++i) frame(0.1);
+    ASSERT_EQ(desktop->linkRate, FramePacing::decorativeFrameRate);
+
+    const auto drawnOver = [&](double seconds) {
+        const int before = desktop->needsDisplay;
+        for (double t = 0; t < seconds; t += 0.1) {
+            frame(0.1);
+            EXPECT_EQ(desktop->linkRate, FramePacing::decorativeFrameRate);
+        }
+        return desktop->needsDisplay - before;
+    };
+    // Twenty frames: the snow windows are drawn only when a landing flake visibly raises a bed.
+    EXPECT_LE(drawnOver(2), 4);
+    ASSERT_TRUE(decorations.place(DecorationKind::star, 0, Point{300, 200}, overlay->scene().displays(), 7,
+                                  Rect(100, 200, 400, 300)));
+    EXPECT_GE(drawnOver(1), 9);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ struct FakeDesktop {
     bool compositor = true;
     Point pointer;
     bool leftButtonDown = false;
+    int pointerReads = 0;
+    bool buttonWatchWorks = true;  // false: the server cannot report presses
     // Reads the readers asked for and have not been answered yet, oldest first.
     struct PendingRead {
         bool allWindows = false;
@@ -152,7 +154,10 @@ public:
     double now() override { return desktop_->clock; }
     bool reduceMotion() override { return desktop_->reduceMotion; }
     bool canShowTranslucentWindows() override { return desktop_->compositor; }
-    PointerState pointer() override { return {desktop_->pointer, desktop_->leftButtonDown}; }
+    PointerState pointer() override {
+        ++desktop_->pointerReads;
+        return {desktop_->pointer, desktop_->leftButtonDown};
+    }
 
     std::unique_ptr<SnowSurface> openSnowWindow(const ScreenInfo& screen, const ScreenLayout&, const SnowScene&,
                                                 double opacity) override {
@@ -178,6 +183,7 @@ public:
         return std::make_unique<WindowGeometryReader>(submit, pointer);
     }
     std::unique_ptr<ButtonWatch> watchButtons(std::function<void(const GlobalButtonEvent&)> handler) override {
+        if (!desktop_->buttonWatchWorks) return nullptr;
         desktop_->buttonHandler = std::move(handler);
         return std::make_unique<Watch>(desktop_);
     }

@@ -1,5 +1,6 @@
 #include "snow/art/SnowCanvas.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
@@ -31,6 +32,46 @@ bool onGrid(const std::vector<Rect>& tiles, double width, double height) {
         return r.minX() >= 0 && r.minY() >= 0 && r.maxX() <= width && r.maxY() <= height && onLine(r.minX()) &&
                onLine(r.minY()) && (onLine(r.maxX()) || r.maxX() == width) && (onLine(r.maxY()) || r.maxY() == height);
     });
+}
+
+// The preview's still background (sky, moon, hills) over `world`, drawn once for the view's
+// scale and copied pixel for pixel on every frame after: filled anew, it took most of a preview
+// frame. Drawn directly where the view is turned, mirrored or moved by part of a pixel.
+void drawPreviewBackground(GraphicsContext& context, const Rect& world) {
+    const AffineTransform device = context.deviceTransform();
+    const AffineTransform user = context.transform();
+    const bool copies = device.b == 0 && device.c == 0 && device.a > 0 && device.d > 0 && user.b == 0 && user.c == 0 &&
+                        user.a > 0 && user.d > 0 && std::isfinite(device.tx) && std::isfinite(device.ty) &&
+                        device.tx == std::round(device.tx) && device.ty == std::round(device.ty) &&
+                        std::abs(device.a / user.a - device.d / user.d) < 1e-9 * (device.a / user.a);
+    const double width = std::ceil(world.width() * device.a);
+    const double height = std::ceil(world.height() * device.d);
+    if (!copies || !(width >= 1 && height >= 1 && width * height <= 16'000'000)) {
+        DemoScene::background(context, world, DemoScene::desktopWindow, false);
+        return;
+    }
+    struct Picture {
+        QImage image;
+        Rect world;
+        double scaleX = 0, scaleY = 0;
+    };
+    static Picture kept;
+    if (kept.image.isNull() || kept.world != world || kept.scaleX != device.a || kept.scaleY != device.d) {
+        kept = {QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32_Premultiplied), world,
+                device.a, device.d};
+        kept.image.fill(Qt::transparent);
+        GraphicsContext picture(kept.image);
+        picture.scale(device.a, device.d);
+        DemoScene::background(picture, world, DemoScene::desktopWindow, false);
+    }
+    GraphicsContext::StateGuard guard(context);
+    // Back to the surface's pixels.
+    context.concat({1 / user.a, 0, 0, 1 / user.d, -user.tx / user.a, -user.ty / user.d});
+    const double ratio = device.a / user.a;
+    context.scale(1 / ratio, 1 / ratio);
+    // A unit is now a pixel, counted from wherever the surface puts this view.
+    const AffineTransform pixels = context.deviceTransform();
+    context.drawImage(kept.image, {device.tx - pixels.tx, device.ty - pixels.ty, width, height});
 }
 
 }  // namespace
@@ -290,7 +331,7 @@ void SnowCanvas::paintContent(GraphicsContext& context, const Rect& bounds) cons
         GraphicsContext::StateGuard guard(context);
         // The demonstration world fills the view whatever its size.
         context.scale(bounds.width() / worldFrame_.width(), bounds.height() / worldFrame_.height());
-        DemoScene::background(context, worldFrame_, DemoScene::desktopWindow, false);
+        drawPreviewBackground(context, worldFrame_);
         if (studioPreview) {
             SnowArtwork::renderStudio(*scene_, context, worldFrame_);
             return;

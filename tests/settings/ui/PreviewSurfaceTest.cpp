@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QWidget>
 
 #include "main/TestApplication.h"
 #include "settings/ui/PreviewSurface.h"
@@ -72,6 +73,21 @@ TEST_F(PreviewSurfaceTest, DrawsTheDemonstrationDesktopWithTheOptions) {
         for (int y = 170; y < 192; ++y) white += image.pixelColor(x, y).lightness() > 220;
     }
     EXPECT_GT(white, 400);
+}
+
+TEST_F(PreviewSurfaceTest, DrawsTheSameWhereverItSitsInItsWindow) {
+    // The still background is kept as a picture and copied in the surface's own pixels: a preview
+    // placed inside a window comes out as one on its own.
+    surface.show();
+    for (double t = 0; t < 1; t += 0.04) surface.frame(t);
+    const QImage alone = surface.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QWidget window;
+    window.setFixedSize(800, 460);
+    surface.setParent(&window);
+    surface.move(37, 23);
+    const QImage placed = window.grab().toImage().convertToFormat(QImage::Format_ARGB32).copy(37, 23, 720, 390);
+    surface.setParent(nullptr);
+    EXPECT_EQ(alone, placed);
 }
 
 TEST_F(PreviewSurfaceTest, ReplaysNeedAccumulationAndMotionAndAreSeenOnce) {

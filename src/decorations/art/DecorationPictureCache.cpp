@@ -143,16 +143,8 @@ std::optional<DecorationPictureCache::Placement> DecorationPictureCache::place(d
 }
 
 void DecorationPictureCache::copy(const Entry& entry, const Placement& placement, GraphicsContext& context) {
-    GraphicsContext::StateGuard guard(context);
-    const AffineTransform& user = placement.user;
-    // Back to device pixels, then onto the anchor: the picture's top-left corner falls on a whole
-    // pixel, so the image is copied, not resampled.
-    context.concat({1 / user.a, 0, 0, 1 / user.a, -user.tx / user.a, -user.ty / user.a});
-    context.scale(1 / placement.pixelRatio, 1 / placement.pixelRatio);
-    context.translate(placement.at.x - placement.base.x - entry.anchor.x,
-                      placement.at.y - placement.base.y - entry.anchor.y);
-    context.drawImage(entry.image,
-                      {0, 0, static_cast<double>(entry.image.width()), static_cast<double>(entry.image.height())});
+    // The picture's top-left corner falls on a whole pixel, so the image is copied, not resampled.
+    context.drawImageAtPixel(entry.image, {placement.at.x - entry.anchor.x, placement.at.y - entry.anchor.y});
 }
 
 bool DecorationPictureCache::draw(const DecorationItem& item, double scale, double sway, GraphicsContext& context) {

@@ -612,6 +612,21 @@ void GraphicsContext::drawImage(const QImage& image, const Rect& rect, const Rec
     painter_->drawImage(toQt(rect), image, toQt(sourcePixels));
 }
 
+void GraphicsContext::drawImageAtPixel(const QImage& image, Point pixel) {
+    if (image.isNull() || !pixel.isFinite()) return;
+    painter_->save();
+    // What is left without a transform of ours is the surface's own: its pixel ratio and where it
+    // puts this view (a child widget's offset).
+    painter_->setWorldTransform(QTransform());
+    const QTransform surface = painter_->deviceTransform();
+    if (surface.m11() > 0 && surface.m22() > 0) {
+        painter_->setWorldTransform(QTransform::fromScale(1 / surface.m11(), 1 / surface.m22()));
+        const QTransform pixels = painter_->deviceTransform();
+        painter_->drawImage(QPointF(pixel.x - pixels.dx(), pixel.y - pixels.dy()), image);
+    }
+    painter_->restore();
+}
+
 void GraphicsContext::drawTextLayout(const QTextLayout& layout, Point origin) {
     if (!origin.isFinite()) return;
     // Glyphs are painted with the pen; the next shape sets pen and brush again.

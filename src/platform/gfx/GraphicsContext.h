@@ -127,6 +127,9 @@ public:
     // Draws the image (or a part of it, in pixels) upright, stretched into the rectangle.
     void drawImage(const QImage& image, const Rect& rect);
     void drawImage(const QImage& image, const Rect& rect, const Rect& sourcePixels);
+    // Draws the image a pixel of it to a pixel of the surface, its top-left corner at `pixel` as
+    // deviceTransform() counts the surface's pixels: copied, not resampled, at a whole pixel.
+    void drawImageAtPixel(const QImage& image, Point pixel);
 
     // Draws text already laid out, its layout origin at `origin`, in the fill colour.
     void drawTextLayout(const QTextLayout& layout, Point origin);

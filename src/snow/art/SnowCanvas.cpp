@@ -39,11 +39,9 @@ bool onGrid(const std::vector<Rect>& tiles, double width, double height) {
 // frame. Drawn directly where the view is turned, mirrored or moved by part of a pixel.
 void drawPreviewBackground(GraphicsContext& context, const Rect& world) {
     const AffineTransform device = context.deviceTransform();
-    const AffineTransform user = context.transform();
-    const bool copies = device.b == 0 && device.c == 0 && device.a > 0 && device.d > 0 && user.b == 0 && user.c == 0 &&
-                        user.a > 0 && user.d > 0 && std::isfinite(device.tx) && std::isfinite(device.ty) &&
-                        device.tx == std::round(device.tx) && device.ty == std::round(device.ty) &&
-                        std::abs(device.a / user.a - device.d / user.d) < 1e-9 * (device.a / user.a);
+    const bool copies = device.b == 0 && device.c == 0 && device.a > 0 && device.d > 0 && std::isfinite(device.tx) &&
+                        std::isfinite(device.ty) && device.tx == std::round(device.tx) &&
+                        device.ty == std::round(device.ty);
     const double width = std::ceil(world.width() * device.a);
     const double height = std::ceil(world.height() * device.d);
     if (!copies || !(width >= 1 && height >= 1 && width * height <= 16'000'000)) {
@@ -64,14 +62,7 @@ void drawPreviewBackground(GraphicsContext& context, const Rect& world) {
         picture.scale(device.a, device.d);
         DemoScene::background(picture, world, DemoScene::desktopWindow, false);
     }
-    GraphicsContext::StateGuard guard(context);
-    // Back to the surface's pixels.
-    context.concat({1 / user.a, 0, 0, 1 / user.d, -user.tx / user.a, -user.ty / user.d});
-    const double ratio = device.a / user.a;
-    context.scale(1 / ratio, 1 / ratio);
-    // A unit is now a pixel, counted from wherever the surface puts this view.
-    const AffineTransform pixels = context.deviceTransform();
-    context.drawImage(kept.image, {device.tx - pixels.tx, device.ty - pixels.ty, width, height});
+    context.drawImageAtPixel(kept.image, {device.tx, device.ty});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/core/PutRects.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quill {
 
@@ -15,9 +16,10 @@ Box united(const Box& a, const Box& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
-// Joining pays when the joined box costs no more than the two requests it replaces.
-bool joinPays(const Box& a, const Box& b, long requestCost) {
-    return united(a, b).area() <= a.area() + b.area() + requestCost;
+// What joining two boxes saves: the two requests' pixels and one request's cost less the joined
+// box's pixels. It pays when that is not negative.
+long joinSaving(const Box& a, const Box& b, long requestCost) {
+    return a.area() + b.area() + requestCost - united(a, b).area();
 }
 
 }  // namespace
@@ -38,8 +40,12 @@ std::vector<PixelRect> putRects(std::span<const PixelRect> changed, int width, i
             boxes.push_back({static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1), static_cast<int>(y1)});
         }
     }
-    std::sort(boxes.begin(), boxes.end(),
-              [](const Box& a, const Box& b) { return a.y0 < b.y0 || (a.y0 == b.y0 && a.x0 < b.x0); });
+    // Top to bottom, each row from the left: one comparison of a key a box, both edges being
+    // inside [0, 2^31).
+    const auto key = [](const Box& b) {
+        return static_cast<std::uint64_t>(b.y0) << 32 | static_cast<std::uint32_t>(b.x0);
+    };
+    std::sort(boxes.begin(), boxes.end(), [&](const Box& a, const Box& b) { return key(a) < key(b); });
 
     // A box joins the open box it pays most to join; a grown box may then swallow other open
     // boxes. Boxes that end far above the incoming ones are closed: a join across a gap of many
@@ -48,22 +54,20 @@ std::vector<PixelRect> putRects(std::span<const PixelRect> changed, int width, i
     std::vector<Box> done;
     std::vector<Box> open;
     for (const Box& incoming : boxes) {
-        for (auto it = open.begin(); it != open.end();) {
-            if (it->y1 + reach < incoming.y0) {
-                done.push_back(*it);
-                it = open.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        open.erase(std::remove_if(open.begin(), open.end(),
+                                  [&](const Box& b) {
+                                      if (b.y1 + reach >= incoming.y0) return false;
+                                      done.push_back(b);
+                                      return true;
+                                  }),
+                   open.end());
         Box box = incoming;
         for (bool grew = true; grew;) {
             grew = false;
             auto best = open.end();
             long bestSaving = -1;
             for (auto it = open.begin(); it != open.end(); ++it) {
-                if (!joinPays(*it, box, requestCost)) continue;
-                const long saving = it->area() + box.area() + requestCost - united(*it, box).area();
+                const long saving = joinSaving(*it, box, requestCost);
                 if (saving > bestSaving) {
                     bestSaving = saving;
                     best = it;

@@ -240,10 +240,26 @@ void strokeLine(const PixelSurface& s, const AffineTransform& map, Point from, P
     const double vx = q.x - p.x, vy = q.y - p.y;
     const double length2 = vx * vx + vy * vy;
     const std::uint32_t full = packed(source(paint, 1));
+    // A pixel is covered only when its centre lies within half + 0.5 of some point of the
+    // segment: a row needs only the columns within `reach` of the part of the segment that comes
+    // within `reach` of the row, not the whole box (a slanted arm fills a third of its box).
+    const double reach = half + 1;
     for (int y = y0; y < y1; ++y) {
         std::uint32_t* row = s.bits + y * s.stride;
         const double cy = y + 0.5;
-        forEachRun(s, y, x0, x1, [&](int from, int to) {
+        int first = x0, last = x1;
+        if (vy != 0) {
+            double t0 = (cy - reach - p.y) / vy, t1 = (cy + reach - p.y) / vy;
+            if (t0 > t1) std::swap(t0, t1);
+            t0 = std::max(t0, 0.0);
+            t1 = std::min(t1, 1.0);
+            if (!(t0 <= t1)) continue;
+            const double xa = p.x + t0 * vx, xb = p.x + t1 * vx;
+            // Bounded by the box first, so the conversions are safe.
+            first = std::max(first, floorOf(std::clamp(std::min(xa, xb) - reach, x0 - 1.0, x1 + 1.0)));
+            last = std::min(last, ceilOf(std::clamp(std::max(xa, xb) + reach, x0 - 1.0, x1 + 1.0)));
+        }
+        forEachRun(s, y, first, last, [&](int from, int to) {
             for (int x = from; x < to; ++x) {
                 const double cx = x + 0.5;
                 double t = length2 > 0 ? ((cx - p.x) * vx + (cy - p.y) * vy) / length2 : 0;

@@ -55,16 +55,19 @@ CoverageMask record(Shape shape, const Placement& p) {
 
 // An open-addressed table of sprites, one probe run per lookup: a screen of flakes asks for some
 // two thousand sprites a frame out of tens of thousands kept, and chasing a hash map's nodes
-// through memory cost more than blending them. The keys lie apart from the rest, 256 KB that
-// stay in the cache: a probe reads a line or two of them, and only a hit reads its sprite.
+// through memory cost more than blending them.
+struct Entry {
+    // 0 when the slot is free, else the sprite's key plus one.
+    std::uint64_t key = 0;
+    std::uint64_t used = 0;
+    CoverageMask mask;
+};
+
 constexpr std::size_t slotCount = 32'768;
 static_assert((slotCount & (slotCount - 1)) == 0 && mostKept * 4 <= slotCount * 3);
 
 struct Store {
-    // 0 when the slot is free, else the sprite's key plus one.
-    std::vector<std::uint64_t> keys = std::vector<std::uint64_t>(slotCount, 0);
-    std::vector<std::uint64_t> used = std::vector<std::uint64_t>(slotCount, 0);
-    std::vector<CoverageMask> masks = std::vector<CoverageMask>(slotCount);
+    std::vector<Entry> table = std::vector<Entry>(slotCount);
     std::size_t count = 0;
     std::uint64_t clock = 0;
     std::size_t bytes = 0;
@@ -81,9 +84,9 @@ std::size_t slotOf(std::uint64_t key) {
 }
 
 // The slot holding `key`, or the free slot where it belongs.
-std::size_t probe(const std::vector<std::uint64_t>& keys, std::uint64_t key) {
+std::size_t probe(const std::vector<Entry>& table, std::uint64_t key) {
     std::size_t i = slotOf(key);
-    while (keys[i] != 0 && keys[i] != key) i = (i + 1) & (slotCount - 1);
+    while (table[i].key != 0 && table[i].key != key) i = (i + 1) & (slotCount - 1);
     return i;
 }
 
@@ -91,26 +94,23 @@ std::size_t probe(const std::vector<std::uint64_t>& keys, std::uint64_t key) {
 void dropOldest(Store& s) {
     std::vector<std::uint64_t> uses;
     uses.reserve(s.count);
-    for (std::size_t i = 0; i < slotCount; ++i) {
-        if (s.keys[i] != 0) uses.push_back(s.used[i]);
+    for (const Entry& e : s.table) {
+        if (e.key != 0) uses.push_back(e.used);
     }
     if (uses.empty()) return;
     const auto middle = uses.begin() + static_cast<std::ptrdiff_t>(uses.size() / 2);
     std::nth_element(uses.begin(), middle, uses.end());
     const std::uint64_t cut = *middle;
-    Store kept;
-    kept.clock = s.clock;
-    kept.recorded = s.recorded;
-    for (std::size_t i = 0; i < slotCount; ++i) {
-        if (s.keys[i] == 0 || s.used[i] < cut) continue;
-        const std::size_t j = probe(kept.keys, s.keys[i]);
-        kept.keys[j] = s.keys[i];
-        kept.used[j] = s.used[i];
-        kept.bytes += s.masks[i].coverage.size();
-        kept.masks[j] = std::move(s.masks[i]);
-        ++kept.count;
+    std::vector<Entry> kept(slotCount);
+    s.count = 0;
+    s.bytes = 0;
+    for (Entry& e : s.table) {
+        if (e.key == 0 || e.used < cut) continue;
+        s.bytes += e.mask.coverage.size();
+        ++s.count;
+        kept[probe(kept, e.key)] = std::move(e);
     }
-    s = std::move(kept);
+    s.table = std::move(kept);
 }
 
 bool anchor(double x, double y, Placement& placement) {
@@ -186,22 +186,21 @@ const CoverageMask& mask(Shape shape, const Placement& placement) {
     Store& s = store();
     const std::uint64_t key = keyOf(shape, placement) + 1;
     ++s.clock;
-    std::size_t i = probe(s.keys, key);
-    if (s.keys[i] == key) {
-        s.used[i] = s.clock;
-        return s.masks[i];
+    std::size_t i = probe(s.table, key);
+    if (s.table[i].key == key) {
+        s.table[i].used = s.clock;
+        return s.table[i].mask;
     }
     if (s.count >= mostKept) {
         dropOldest(s);
-        i = probe(s.keys, key);
+        i = probe(s.table, key);
     }
-    s.keys[i] = key;
-    s.used[i] = s.clock;
-    s.masks[i] = record(shape, placement);
+    Entry& e = s.table[i];
+    e = {key, s.clock, record(shape, placement)};
     ++s.count;
-    s.bytes += s.masks[i].coverage.size();
+    s.bytes += e.mask.coverage.size();
     ++s.recorded;
-    return s.masks[i];
+    return e.mask;
 }
 
 std::size_t keptCount() { return store().count; }
